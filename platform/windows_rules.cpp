@@ -1,0 +1,80 @@
+#include "platform/windows_rules.h"
+
+#include "base/base64.h"
+#include "base/text.h"
+
+namespace morvane::platform {
+namespace {
+
+std::string repeat_backslashes(std::size_t count) {
+  return std::string(count, '\\');
+}
+
+/// Backslashes are special only in front of a double quote, the closing one included.
+std::string quote_argument(std::string_view argument) {
+  if (!argument.empty() && argument.find_first_of(" \t\"") == std::string_view::npos) return std::string(argument);
+  std::string quoted = "\"";
+  std::size_t backslashes = 0;
+  for (const char letter : argument) {
+    if (letter == '"') quoted += repeat_backslashes(backslashes + 1);
+    backslashes = letter == '\\' ? backslashes + 1 : 0;
+    quoted += letter;
+  }
+  return quoted + repeat_backslashes(backslashes) + '"';
+}
+
+}  // namespace
+
+std::optional<char> drive_letter(std::string_view path) {
+  constexpr std::string_view kVerbatimPrefix = R"(\\?\)";
+  while (path.starts_with(kVerbatimPrefix)) path.remove_prefix(kVerbatimPrefix.size());
+  if (path.size() < 2 || path[1] != ':') return std::nullopt;
+  if (path[0] >= 'A' && path[0] <= 'Z') return path[0];
+  if (path[0] >= 'a' && path[0] <= 'z') return static_cast<char>(path[0] - 'a' + 'A');
+  return std::nullopt;
+}
+
+std::optional<std::string> drive_device_path(std::string_view path) {
+  const std::optional<char> letter = drive_letter(path);
+  if (!letter) return std::nullopt;
+  return fmt::format(R"(\\.\{}:)", *letter);
+}
+
+std::string join_command_line(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& argument : arguments) line += (line.empty() ? "" : " ") + quote_argument(argument);
+  return line;
+}
+
+std::string quote_powershell(std::string_view text) {
+  // PowerShell takes the typographic single quotes for the plain one.
+  constexpr std::u32string_view kSingleQuotes = U"'\u2018\u2019\u201A\u201B";
+  std::u32string quoted = U"'";
+  for (const char32_t character : decode_utf8(text, LoneSurrogates::Keep)) {
+    quoted.append(kSingleQuotes.contains(character) ? 2 : 1, character);
+  }
+  return encode_utf8(quoted + U"'");
+}
+
+std::string encode_powershell_command(std::string_view script) {
+  Bytes bytes;
+  for (const char16_t unit : utf8_to_utf16(script, LoneSurrogates::Keep)) {
+    bytes.push_back(static_cast<std::uint8_t>(unit));
+    bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+  }
+  return encode_base64(bytes);
+}
+
+std::vector<std::string> powershell_arguments(std::string_view script) {
+  return {"-NoProfile", "-NonInteractive", "-ExecutionPolicy",
+          "Bypass",     "-EncodedCommand", encode_powershell_command(script)};
+}
+
+std::string elevation_script(const Command& helper) {
+  return fmt::format(
+      "try {{ Start-Process -FilePath {} -ArgumentList {} -Verb RunAs -Wait -WindowStyle Hidden -ErrorAction Stop }} "
+      "catch {{ exit 1223 }}",
+      quote_powershell(helper.program), quote_powershell(join_command_line(helper.arguments)));
+}
+
+}  // namespace morvane::platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/process.h"
+
+// Windows' rules that are only text, compiled and tested on every system.
+
+namespace morvane::platform {
+
+/// The drive letter of `path` in upper case, after any "\\?\" prefixes.
+[[nodiscard]] std::optional<char> drive_letter(std::string_view path);
+
+/// "\\.\E:" for a path on the drive E.
+[[nodiscard]] std::optional<std::string> drive_device_path(std::string_view path);
+
+/// `arguments` as one command line that Windows splits into the same arguments again.
+[[nodiscard]] std::string join_command_line(const std::vector<std::string>& arguments);
+
+/// `text` as a single-quoted PowerShell literal, which nothing in it can end.
+[[nodiscard]] std::string quote_powershell(std::string_view text);
+
+/// What PowerShell's -EncodedCommand takes: the Base64 of the script in UTF-16LE.
+[[nodiscard]] std::string encode_powershell_command(std::string_view script);
+
+/// The arguments with which powershell.exe runs `script` and nothing else.
+[[nodiscard]] std::vector<std::string> powershell_arguments(std::string_view script);
+
+/// The script that starts `helper` elevated and waits for it; it exits with 1223 when that fails.
+[[nodiscard]] std::string elevation_script(const Command& helper);
+
+}  // namespace morvane::platform
