@@ -1,0 +1,48 @@
+#include "app/commands/command_table.h"
+
+#include <algorithm>
+
+#include "app/commands/command.h"
+#include "app/commands/query_commands.h"
+#include "app/commands/scan_commands.h"
+
+namespace morvane {
+namespace {
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> table{
+      command("list_disks", Runs::InCall, list_disks),
+      command("app_info", Runs::InCall, app_info),
+      command("get_stats", Runs::InCall, get_stats),
+      command("cancel_scan", Runs::InCall, cancel_scan),
+      command("cancel_cleaning", Runs::InCall, cancel_cleaning),
+      command("open_folder", Runs::InCall, open_folder, "path"),
+      command("open_privacy_settings", Runs::InCall, open_privacy_settings),
+      command("scan_disk", Runs::InCall, scan_disk, "mount", "full"),
+      command("choose_folder", Runs::AsTask, choose_folder),
+  };
+  return table;
+}
+
+}  // namespace
+
+bool handle_invoke(frame::AppHandle& app, platform::System& system, AppState& state, frame::Call call) {
+  const auto row = std::ranges::find(commands(), call.command, &Command::name);
+  if (row == commands().end()) return false;
+
+  const auto resolve = call.resolve;
+  auto answer = [&app, &system, &state, row, call = std::move(call)] {
+    std::promise<void> answered;
+    const Context context{app, system, state, answered.get_future().share()};
+    call.resolve(catch_faults([&] { return row->body(context, call.arguments); }));
+    answered.set_value();
+  };
+  if (row->runs == Runs::InCall) {
+    answer();
+  } else if (const Result<> spawned = app.spawn(std::move(answer)); !spawned) {
+    resolve(std::unexpected(spawned.error()));
+  }
+  return true;
+}
+
+}  // namespace morvane

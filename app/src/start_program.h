@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace morvane {
+
+/// Runs the helper mode that the first argument after the program's path selects, or else the desktop application.
+/// Gives the exit code.
+[[nodiscard]] int start_program(const std::vector<std::string>& command_line);
+
+}  // namespace morvane
