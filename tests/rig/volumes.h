@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/volume/volume.h"
+#include "rig/tools.h"
+
+// Real volumes, written by tools that know nothing of our code.
+
+namespace morvane::test {
+
+/// An image file in a temporary folder of its own.
+class Image {
+ public:
+  /// `mkfs` is the formatter with its options.
+  Image(std::uint64_t size, const Words& mkfs);
+  /// The smallest comfortable volume of `type`, labelled "STICK".
+  explicit Image(FsType type, std::uint64_t sector_size = 512);
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+
+  /// Runs one of the mtools on a FAT image, such as {"mdel", "::/a.txt"}.
+  std::string mtools(const Words& words) const;
+  /// Writes a file of a FAT image; its folder exists.
+  void put(const std::string& path_on_image, std::string_view content, std::int64_t modified_unix = 1714573920) const;
+  /// What fsck has to complain about on a FAT or exFAT image; empty when it is clean.
+  [[nodiscard]] std::string complaints() const;
+
+ private:
+  TempFolder folder_;
+  std::string path_;
+};
+
+/// An image on a loop device, mounted for as long as this lives.
+class LoopMount {
+ public:
+  /// `type` and `options` are those of mount(8).
+  explicit LoopMount(const Image& image, const std::string& type = "exfat-fuse",
+                     const std::string& options = "defaults");
+  ~LoopMount();
+
+  [[nodiscard]] const std::string& device() const { return device_; }
+  [[nodiscard]] const std::string& path() const { return path_; }
+  [[nodiscard]] std::string operator/(std::string_view name) const { return platform::join_path(path_, name); }
+
+  [[nodiscard]] bool is_mounted() const;
+  /// Returns once everything is in the image.
+  void unmount() const;
+
+ private:
+  TempFolder folder_;
+  std::string path_;
+  std::string device_;
+  /// The loop device frees itself when its last user is gone, so no way of ending leaves it behind.
+  platform::Handle loop_;
+};
+
+}  // namespace morvane::test
