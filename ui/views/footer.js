@@ -1,0 +1,17 @@
+import { backend } from "../shared/backend.js";
+import { setText } from "../shared/dom.js";
+import { formatBytes } from "../shared/formatters.js";
+
+export function showVersion({ version, platform }) {
+  setText("version", `Morvane ${version} · ${platform}`);
+}
+
+function cleanedWithAnyMethod({ fast, safer, safest }) {
+  return formatBytes(fast + safer + safest);
+}
+
+export async function loadStats() {
+  const { today, total } = await backend.invoke("get_stats");
+  setText("statsToday", `Cleaned today: ${cleanedWithAnyMethod(today)}`);
+  setText("statsTotal", `Total cleaned: ${cleanedWithAnyMethod(total)}`);
+}
