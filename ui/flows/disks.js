@@ -1,0 +1,39 @@
+// The list of disks and the choice among them.
+
+import { backend } from "../shared/backend.js";
+import { $, setMessage } from "../shared/dom.js";
+import { state } from "../shared/state.js";
+import { clearDone, showDisk } from "../views/disk-view.js";
+
+/** Chooses a disk if it is listed; otherwise the choice stays. Redraws nothing. */
+export function selectDisk(mount) {
+  if (state.disks.some((disk) => disk.mountPoint === mount)) $("diskSelect").value = mount;
+}
+
+/** Lists the disks anew and redraws the view. The choice falls to the first disk when the chosen one is gone. */
+export async function loadDisks() {
+  state.disks = await backend.invoke("list_disks");
+  // Read only now, because the user may have chosen another disk while the list was being made.
+  const chosen = $("diskSelect").value;
+  $("diskSelect").replaceChildren(...state.disks.map((disk) => new Option(disk.name, disk.mountPoint)));
+  selectDisk(chosen);
+  showDisk();
+}
+
+/** `loadDisks` for a page that already has a list: when no new one comes, the old one is drawn again. */
+export function reloadDisks() {
+  return loadDisks().catch(showDisk);
+}
+
+export function wireDiskChoice() {
+  $("diskSelect").addEventListener("change", () => {
+    setMessage("");
+    clearDone();
+    showDisk();
+  });
+  $("refreshBtn").addEventListener("click", () => {
+    clearDone();
+    state.dots.clear();
+    reloadDisks();
+  });
+}
