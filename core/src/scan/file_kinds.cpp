@@ -3,7 +3,6 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "base/text.h"
@@ -121,16 +120,15 @@ bool cluster_is_empty(ByteView cluster) {
 bool looks_like_text(ByteView cluster) {
   constexpr std::size_t kWindow = 1024;
   constexpr std::size_t kShortestText = 16;
+  constexpr std::size_t kBlock = 128;
   const ByteView window = cluster.first(std::min(cluster.size(), kWindow));
   const std::size_t length = std::min(as_text(window).find('\0'), window.size());
   if (length < kShortestText || !is_all(window.subspan(length), 0)) return false;
 
-  // Blocks of one size, byte-wide counters and no branches: so the compiler tests many bytes at a time.
   std::size_t printable = 0;
   std::size_t high = 0;
-  for (std::size_t start = 0; start < length; start += 128) {
-    std::array<std::uint8_t, 128> block{};
-    std::copy_n(&window[start], std::min(block.size(), length - start), block.begin());
+  // Byte-wide counters and no branches, so that the compiler tests a block of fixed size many bytes at a time.
+  const auto count = [&](auto block) {
     std::uint8_t printable_in_block = 0;
     std::uint8_t high_in_block = 0;
     for (const std::uint8_t byte : block) {
@@ -140,7 +138,10 @@ bool looks_like_text(ByteView cluster) {
     }
     printable += printable_in_block;
     high += high_in_block;
-  }
+  };
+  ByteView text = window.first(length);
+  for (; text.size() >= kBlock; text = text.subspan(kBlock)) count(text.first<kBlock>());
+  count(text);
   return printable * 100 >= length * 85 && (printable + high) * 100 >= length * 98;
 }
 
