@@ -15,8 +15,9 @@ std::string text_of(const char* text) {
 
 }  // namespace
 
-std::vector<Mount> block_mounts() {
-  const std::unique_ptr<libmnt_table, decltype(&mnt_unref_table)> table(mnt_new_table_from_file("/proc/self/mountinfo"),
+std::vector<Mount> block_mounts(const std::string& process) {
+  const std::string file = "/proc/" + process + "/mountinfo";
+  const std::unique_ptr<libmnt_table, decltype(&mnt_unref_table)> table(mnt_new_table_from_file(file.c_str()),
                                                                         mnt_unref_table);
   const std::unique_ptr<libmnt_iter, decltype(&mnt_free_iter)> position(mnt_new_iter(MNT_ITER_FORWARD), mnt_free_iter);
   std::vector<Mount> mounts;
@@ -33,14 +34,16 @@ std::vector<Mount> block_mounts() {
                       .target = text_of(mnt_fs_get_target(entry)),
                       .root = text_of(mnt_fs_get_root(entry)),
                       .type = type.substr(0, type.find('.')),
-                      .options = text_of(mnt_fs_get_options(entry)),
-                      .read_only = mnt_fs_get_option(entry, "ro", nullptr, nullptr) == 0});
+                      .flags = text_of(mnt_fs_get_vfs_options(entry)),
+                      .options = text_of(mnt_fs_get_fs_options(entry)),
+                      .read_only = mnt_fs_get_option(entry, "ro", nullptr, nullptr) == 0,
+                      .propagated = !text_of(mnt_fs_get_optional_fields(entry)).empty()});
   }
   return mounts;
 }
 
-std::vector<Mount> mounts_of_device(dev_t device) {
-  std::vector<Mount> mounts = block_mounts();
+std::vector<Mount> mounts_of_device(dev_t device, const std::string& process) {
+  std::vector<Mount> mounts = block_mounts(process);
   std::erase_if(mounts, [&](const Mount& mount) { return mount.device != device; });
   return mounts;
 }

@@ -19,14 +19,18 @@ struct Mount {
   std::string root;
   /// The kernel's name: "vfat", "ext4", or "fuseblk" for every file system that runs in user space.
   std::string type;
-  /// The options of the mount and of its file system, separated by commas.
+  /// The options of this mount alone, separated by commas: "ro,nosuid,relatime".
+  std::string flags;
+  /// Those of the file system, which all its mounts share. One that runs in user space does not tell its own.
   std::string options;
   bool read_only = false;
+  /// Whether it comes and goes together with a mount elsewhere.
+  bool propagated = false;
 };
 
-/// The mounted block devices, in the order in which they were mounted.
-[[nodiscard]] std::vector<Mount> block_mounts();
-[[nodiscard]] std::vector<Mount> mounts_of_device(dev_t device);
+/// The mounted block devices that the process with this folder in /proc sees, in the order in which they were mounted.
+[[nodiscard]] std::vector<Mount> block_mounts(const std::string& process = "self");
+[[nodiscard]] std::vector<Mount> mounts_of_device(dev_t device, const std::string& process = "self");
 
 /// The id of the mount that `path` leads into, with its links resolved.
 [[nodiscard]] std::optional<int> mount_id_of(const std::string& path);
