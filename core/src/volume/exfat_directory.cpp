@@ -40,7 +40,7 @@ DirEntry read_entry(ByteView set) {
   std::u16string name;
   for (ByteView slot = stream.subspan(kSlotSize); !slot.empty() && slot[0] == (kNameSlot | in_use);
        slot = slot.subspan(kSlotSize)) {
-    for (std::size_t offset = kNameUnits; offset < kSlotSize; offset += 2) name += read_le16(slot, offset);
+    for (std::size_t offset = kNameUnits; offset < kSlotSize; offset += 2) name += char16_t{read_le16(slot, offset)};
   }
   return {.name = utf16_to_utf8(name.substr(0, stream[kNameLength])),
           .modified = format_fat_datetime(read_le16(set, kModifiedDate), read_le16(set, kModifiedTime)),
