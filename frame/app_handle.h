@@ -7,6 +7,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "platform/process.h"
 
 namespace morvane::frame {
 
@@ -35,6 +36,10 @@ class AppHandle {
   /// Shows the system's folder picker and waits until the user closes it.
   virtual std::optional<std::string> pick_folder(const std::string& title,
                                                  const std::optional<std::string>& start_folder) = 0;
+
+  /// Ends the event loop, without waiting for that. After the orderly exit and the frame's clean-up, `successor` is
+  /// started when there is one, and the process ends.
+  virtual void exit(std::optional<platform::Command> successor) = 0;
 };
 
 }  // namespace morvane::frame

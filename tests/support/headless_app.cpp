@@ -40,4 +40,9 @@ std::optional<std::string> HeadlessApp::pick_folder(const std::string& /*title*/
   return std::nullopt;
 }
 
+void HeadlessApp::exit(std::optional<platform::Command> successor) {
+  emit("(exit)", successor ? Json::Object{{"program", successor->program}, {"arguments", to_json(successor->arguments)}}
+                           : Json());
+}
+
 }  // namespace morvane::test

@@ -22,6 +22,8 @@ class HeadlessApp final : public frame::AppHandle {
   Result<> spawn(std::function<void()> task) override;
   std::optional<std::string> pick_folder(const std::string& title,
                                          const std::optional<std::string>& start_folder) override;
+  /// Only tells of it: the event "(exit)" carries the successor's program and arguments, or null.
+  void exit(std::optional<platform::Command> successor) override;
 
  private:
   platform::System& system_;
