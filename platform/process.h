@@ -39,4 +39,7 @@ Result<ProcessOutcome> run_process(const Command& command);
 /// Starts `command` and leaves it alone; it can outlive this process.
 Result<> start_detached(const Command& command);
 
+/// Ends this process at once. No destructor runs, so nothing is taken away from under threads that still work.
+[[noreturn]] void end_process(int exit_code);
+
 }  // namespace morvane::platform

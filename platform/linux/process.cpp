@@ -83,4 +83,8 @@ Result<> start_detached(const Command& command) {
   return {};
 }
 
+void end_process(int exit_code) {
+  ::_exit(exit_code);
+}
+
 }  // namespace morvane::platform

@@ -120,4 +120,10 @@ Result<> start_detached(const Command& command) {
   return start_detached_with_line(command.program, join_command_line(command.arguments));
 }
 
+void end_process(int exit_code) {
+  // ExitProcess would still call into every DLL, which can wait for ever for a lock of a thread that it has ended.
+  TerminateProcess(GetCurrentProcess(), exit_code);
+  std::unreachable();
+}
+
 }  // namespace morvane::platform
