@@ -1,14 +1,13 @@
 #include "app/start_program.h"
 
 #include "app/helper/helper_process.h"
-#include "platform/environment.h"
+#include "app/run.h"
 
 namespace morvane {
 
 int start_program(const std::vector<std::string>& command_line) {
   if (const std::optional<int> exit_code = run_helper_mode(command_line)) return *exit_code;
-  platform::print_error_line("error while building Morvane: this build has no window");
-  return 101;
+  run(command_line);
 }
 
 }  // namespace morvane
