@@ -64,6 +64,7 @@ void AppClient::receive(std::string_view message) {
 std::size_t AppClient::await_message(std::string_view what, std::size_t start,
                                      const std::function<bool(const Json&)>& matches) {
   wait_until(what, [&] {
+    fetch_messages();
     const auto messages = messages_.lock();
     while (start < messages->size() && !matches((*messages)[start])) ++start;
     return start < messages->size();

@@ -28,6 +28,8 @@ class AppClient {
  protected:
   virtual void send(const std::string& message) = 0;
   void receive(std::string_view message);
+  /// For a client whose messages do not come by themselves: receives those that are waiting.
+  virtual void fetch_messages() {}
 
  private:
   /// The position of the first message from `start` on that `matches`, once there is one.
