@@ -11,16 +11,13 @@
 #include "platform/windows/win32.h"
 
 namespace morvane::platform {
-namespace {
 
-std::optional<std::string> known_folder(REFKNOWNFOLDERID id) {
+std::optional<std::string> known_folder(const GUID& id) {
   wchar_t* path = nullptr;
   const ScopeExit free_path([&] { CoTaskMemFree(path); });
   if (FAILED(SHGetKnownFolderPath(id, 0, nullptr, &path))) return std::nullopt;
   return from_wide(path);
 }
-
-}  // namespace
 
 std::string_view system_name() {
   return "windows";

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,9 @@ Result<> control(const Handle& handle, DWORD code);
 /// Whether `path` is a symbolic link, a junction or a mount point.
 [[nodiscard]] bool is_link(const std::string& path);
 [[nodiscard]] bool is_link(const WIN32_FIND_DATAW& entry);
+
+/// The folder with this FOLDERID, where the user has one.
+[[nodiscard]] std::optional<std::string> known_folder(const GUID& id);
 
 /// A program below Windows' system folder. A bare name would be looked for beside ours and in the current folder.
 [[nodiscard]] std::string system_program(std::string_view relative_path);
