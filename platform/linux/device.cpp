@@ -8,7 +8,6 @@
 #include <ranges>
 #include <thread>
 
-#include "base/text.h"
 #include "platform/linux/mount_table.h"
 #include "platform/linux/posix.h"
 #include "platform/linux/remount.h"
@@ -45,8 +44,6 @@ Result<> unmount(const Mount& mount) {
   const std::vector<Mount> present = mounts_of_device(mount.device);
   // It can have gone together with another one.
   if (std::ranges::find(present, mount.id, &Mount::id) == present.end()) return {};
-  // The path of a covered mount would take away the one on top.
-  if (mount_id_of(mount.target) != mount.id) return os_error(EBUSY);
   return check(::umount2(mount.target.c_str(), UMOUNT_NOFOLLOW));
 }
 
@@ -55,26 +52,6 @@ Result<Handle> claim(const std::string& path) {
   Handle writing = TRY(own(::open(path.c_str(), O_RDWR | O_EXCL | O_CLOEXEC)));
   if (::flock(fd(writing), LOCK_EX | LOCK_NB) != 0) return os_error(EBUSY);
   return writing;
-}
-
-/// Runs the commands of the mounts that are missing. It goes on after a failure and gives the first one.
-Result<> mount_again(const std::vector<Remount>& remounts) {
-  Result<> outcome;
-  for (const auto& [mount, attach, set_flags] : remounts) {
-    const std::vector<Mount> present = mounts_of_device(mount.device);
-    if (std::ranges::find(present, mount.target, &Mount::target) != present.end()) continue;
-    for (const Command& command : {attach, set_flags}) {
-      const Result<ProcessOutcome> ended = run_process(command);
-      if (ended && ended->exit_code == 0) continue;
-      const std::string reason = ended ? to_valid_utf8(ended->error_output) : ended.error().message;
-      if (outcome)
-        outcome = fail("The disk could not be mounted again at {}. {}", to_valid_utf8(mount.target), trim(reason));
-      // The others are bound from the first, and would show its bare mount point.
-      if (mount.id == remounts.front().mount.id) return outcome;
-      break;
-    }
-  }
-  return outcome;
 }
 
 /// A block device or an image file. It is open for writing only while the lock is held.

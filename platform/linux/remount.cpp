@@ -6,11 +6,18 @@
 #include <algorithm>
 #include <span>
 
+#include "base/text.h"
 #include "platform/folder_walk.h"
 #include "platform/linux/posix.h"
 
 namespace morvane::platform {
 namespace {
+
+/// Unmounting its path would take away what lies on top of it.
+bool is_covered(const Mount& mount) {
+  const std::optional<Mount> visible = mount_holding(mount.target);
+  return !visible || visible->device != mount.device;
+}
 
 /// Whether a container or sandbox has a copy of the mount that our unmounting would not reach. The file system would
 /// live on in there, and a FUSE driver cannot be started beside it.
@@ -53,30 +60,37 @@ Result<std::string> ownership_options(const Mount& mount) {
   return fmt::format(",uid={},gid={},dmask={:04o},fmask={:04o}", status.st_uid, status.st_gid, folder_mask, file_mask);
 }
 
-Command mount_command(std::vector<std::string> arguments, const std::string& options, const std::string& source,
-                      const std::string& target) {
-  arguments.insert(arguments.end(), {"--options", options, "--source", source, "--target", target});
-  return {"mount", std::move(arguments)};
-}
-
 /// Of "ro" and "rw" the last one counts, which is the file system's: another mount of it may be writable.
-Result<Command> attach_whole_volume(const Mount& mount) {
-  const std::string flags = "X-mount.mkdir," + mount.flags;
-  if (mount.type != "fuseblk") {
-    // A mount helper of the same name would start a FUSE driver instead.
-    return mount_command({"--internal-only", "--types", mount.type}, flags + "," + mount.options, mount.source,
-                         mount.target);
-  }
+Result<Remount> remount_whole_volume(const Mount& mount) {
+  if (mount.type != "fuseblk") return Remount{mount, mount.source, mount.type, mount.flags + "," + mount.options};
   const std::string file_system = identify_volume(mount).file_system;
   if (file_system != "exfat" && file_system != "ntfs") return fail("The driver of this disk is not known.");
   const std::string access = mount.options.substr(0, mount.options.find(','));
-  return mount_command({"--types", file_system == "exfat" ? "exfat-fuse" : "ntfs-3g"},
-                       flags + "," + access + TRY(ownership_options(mount)), mount.source, mount.target);
+  return Remount{mount, mount.source, file_system == "exfat" ? "exfat-fuse" : "ntfs-3g",
+                 mount.flags + "," + access + TRY(ownership_options(mount))};
 }
 
-Command set_flags_of(const Mount& mount) {
-  return mount_command({"--internal-only"}, "remount,bind," + mount.flags, mount.source, mount.target);
+/// An automounter removes the mount point together with the mount. Neither a bind mount nor a FUSE driver takes
+/// every flag at once. A mount helper with the name of a kernel driver would start a FUSE driver instead.
+constexpr std::string_view kMountAgain = R"sh(
+export PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8
+umask 022
+is_mounted() { findmnt --source "$1" --mountpoint "$2" >/dev/null; }
+attach() {
+  case $4 in exfat-fuse | ntfs-3g) only_kernel= ;; *) only_kernel=--internal-only ;; esac
+  mount $only_kernel --types "$4" --options "X-mount.mkdir,$5" --source "$3" --target "$2" >/dev/null &&
+    mount --internal-only --options "remount,bind,$6" --source "$3" --target "$2"
 }
+mount_again() {
+  while [ $# -gt 0 ]; do
+    if ! is_mounted "$@" && ! reason=$(attach "$@" 2>&1); then
+      printf 'The disk could not be mounted again at %s. %s\n' "$2" "$reason" >&2
+      return 1
+    fi
+    shift 6
+  done
+}
+)sh";
 
 }  // namespace
 
@@ -84,17 +98,34 @@ Result<std::vector<Remount>> plan_remounts(dev_t device) {
   std::vector<Mount> mounts = mounts_of_device(device);
   if (mounts.empty()) return {};
   const auto whole = std::ranges::find(mounts, "/", &Mount::root);
-  const bool is_covered = whole != mounts.end() && mount_id_of(whole->target) != whole->id;
-  if (whole == mounts.end() || is_covered || is_mounted_out_of_reach(device, mounts)) return os_error(EBUSY);
+  if (whole == mounts.end() || std::ranges::any_of(mounts, is_covered) || is_mounted_out_of_reach(device, mounts)) {
+    return os_error(EBUSY);
+  }
   std::rotate(mounts.begin(), whole, whole + 1);
 
   const Mount& first = mounts.front();
-  std::vector<Remount> remounts{{first, TRY(attach_whole_volume(first)), set_flags_of(first)}};
+  std::vector<Remount> remounts{TRY(remount_whole_volume(first))};
   for (const Mount& mount : std::span(mounts).subspan(1)) {
-    const Command bind = mount_command({}, "X-mount.mkdir,bind", first.target + mount.root, mount.target);
-    remounts.push_back({mount, bind, set_flags_of(mount)});
+    remounts.push_back({mount, first.target + mount.root, "none", "bind"});
   }
   return remounts;
+}
+
+Result<> mount_again(const std::vector<Remount>& remounts) {
+  if (remounts.empty()) return {};
+  const ProcessOutcome ended = TRY(run_process(mounting_script(R"(mount_again "$@")", {}, remounts)));
+  if (ended.exit_code != 0) return fail("{}", trim(to_valid_utf8(ended.error_output)));
+  return {};
+}
+
+Command mounting_script(std::string_view script, const std::vector<std::string>& arguments,
+                        const std::vector<Remount>& remounts) {
+  Command shell{"/bin/sh", {"-c", fmt::format("{}{}", kMountAgain, script), "morvane"}};
+  std::ranges::copy(arguments, std::back_inserter(shell.arguments));
+  for (const auto& [mount, source, type, options] : remounts) {
+    shell.arguments.insert(shell.arguments.end(), {mount.source, mount.target, source, type, options, mount.flags});
+  }
+  return shell;
 }
 
 }  // namespace morvane::platform
