@@ -31,6 +31,9 @@ enum class LoneSurrogates { Replace, Keep };
 [[nodiscard]] std::string_view trim(std::string_view text);
 [[nodiscard]] std::string_view trim_end(std::string_view text);
 
+/// `text` in upper case by Unicode's full mapping, in which one character can become several.
+[[nodiscard]] std::string to_upper(std::string_view text);
+
 /// `text` with A to Z in lower case; nothing else changes.
 [[nodiscard]] std::string to_ascii_lower(std::string_view text);
 
