@@ -70,20 +70,28 @@ Result<Remount> remount_whole_volume(const Mount& mount) {
                  mount.flags + "," + access + TRY(ownership_options(mount))};
 }
 
-/// An automounter removes the mount point together with the mount. Neither a bind mount nor a FUSE driver takes
-/// every flag at once. A mount helper with the name of a kernel driver would start a FUSE driver instead.
+/// Shell functions that take the six words of a remount.
 constexpr std::string_view kMountAgain = R"sh(
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8
 umask 022
 is_mounted() { findmnt --source "$1" --mountpoint "$2" >/dev/null; }
+
+# A mount helper with the name of a kernel driver would start a FUSE driver instead.
 attach() {
   case $4 in exfat-fuse | ntfs-3g) only_kernel= ;; *) only_kernel=--internal-only ;; esac
-  mount $only_kernel --types "$4" --options "X-mount.mkdir,$5" --source "$3" --target "$2" >/dev/null &&
-    mount --internal-only --options "remount,bind,$6" --source "$3" --target "$2"
+  mount $only_kernel --types "$4" --options "X-mount.mkdir,$5" --source "$3" --target "$2" >/dev/null
 }
+
+# An automounter removes the mount point some time after the unmount, which can be in the middle of the first attempt.
+# Neither a bind mount nor a FUSE driver takes every flag at once.
+restore() {
+  attach "$@" 2>/dev/null || attach "$@" || return
+  mount --internal-only --options "remount,bind,$6" --source "$3" --target "$2"
+}
+
 mount_again() {
   while [ $# -gt 0 ]; do
-    if ! is_mounted "$@" && ! reason=$(attach "$@" 2>&1); then
+    if ! is_mounted "$@" && ! reason=$(restore "$@" 2>&1); then
       printf 'The disk could not be mounted again at %s. %s\n' "$2" "$reason" >&2
       return 1
     fi

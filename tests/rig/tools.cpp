@@ -65,6 +65,10 @@ std::string tool(const Words& words) {
   return std::move(outcome.output);
 }
 
+Handle open_for_reading(const std::string& path) {
+  return must(platform::own(open(path.c_str(), O_RDONLY | O_CLOEXEC)));
+}
+
 Child::Child(const Words& words, std::function<void(std::string_view)> on_line) {
   auto [its_input, our_input] = reading_and_writing_ends();
   auto [our_output, its_output] = reading_and_writing_ends();

@@ -21,6 +21,9 @@ platform::ProcessOutcome run(const Words& words);
 /// The same for one that has to succeed; gives its standard output.
 std::string tool(const Words& words);
 
+/// Keeps a file, folder or device open.
+[[nodiscard]] platform::Handle open_for_reading(const std::string& path);
+
 /// A program that runs beside the test. It is killed when it is still there at the end.
 class Child {
  public:

@@ -87,6 +87,12 @@ bool LoopMount::is_mounted() const {
   return run({"mountpoint", "--quiet", path_}).exit_code == 0;
 }
 
+std::string LoopMount::look() const {
+  return tool({"sh", "-c",
+               R"(findmnt -rno TARGET,FSROOT,FSTYPE,OPTIONS "$0" | sort; find "$1" -printf '%p %U %G %m\n')", device_,
+               path_});
+}
+
 void LoopMount::unmount() const {
   tool({"umount", path_});
   tool({"blockdev", "--flushbufs", device_});

@@ -42,6 +42,8 @@ class LoopMount {
   [[nodiscard]] std::string operator/(std::string_view name) const { return platform::join_path(path_, name); }
 
   [[nodiscard]] bool is_mounted() const;
+  /// Every mount of the volume with its options, and the owner and mode of everything in it, for comparing.
+  [[nodiscard]] std::string look() const;
   /// Returns once everything is in the image.
   void unmount() const;
 

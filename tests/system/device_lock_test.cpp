@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "base/scope_exit.h"
+#include "platform/environment.h"
 #include "platform/linux/posix.h"
 #include "platform/system.h"
 #include "rig/plain_user.h"
@@ -26,11 +27,14 @@ std::optional<ErrorKind> kind_of(const Result<>& result) {
   return result ? std::nullopt : std::optional(result.error().kind);
 }
 
-/// Every mount of the volume with its options, and who may do what with everything in it.
-std::string look_of(const LoopMount& disk) {
-  return tool({"sh", "-c",
-               R"(findmnt -rno TARGET,FSROOT,FSTYPE,OPTIONS "$0" | sort; find "$1" -printf '%p %U %G %m\n')",
-               disk.device(), disk.path()});
+/// A process with its own copy of the mounts; `propagation` is that of unshare(1).
+std::unique_ptr<Child> start_container(const std::string& propagation) {
+  const auto started = std::make_shared<std::atomic<bool>>(false);
+  auto container =
+      std::make_unique<Child>(Words{"unshare", "--mount", "--propagation", propagation, "sh", "-c", "echo; exec cat"},
+                              [started](std::string_view /*line*/) { *started = true; });
+  wait_until("the container ran", [&] { return started->load(); });
+  return container;
 }
 
 TEST_F(DeviceLock, UnmountsTheVolumeAndBringsItBackAsItWas) {
@@ -50,7 +54,7 @@ TEST_F(DeviceLock, UnmountsTheVolumeAndBringsItBackAsItWas) {
     const Image image(16 * kMiB, mkfs);
     put_file(LoopMount(image, type) / "folder/photo", "content");
     const LoopMount disk(image, type, options);
-    const std::string before = look_of(disk);
+    const std::string before = disk.look();
 
     const auto device = open_for_writing(disk.device());
     must(device->lock());
@@ -60,7 +64,7 @@ TEST_F(DeviceLock, UnmountsTheVolumeAndBringsItBackAsItWas) {
     tool({"rmdir", disk.path()});
     must(device->unlock());
 
-    EXPECT_EQ(look_of(disk), before);
+    EXPECT_EQ(disk.look(), before);
     EXPECT_EQ(get_file(disk / "folder/photo"), "content");
   }
 }
@@ -73,23 +77,23 @@ TEST_F(DeviceLock, BringsBackEveryMountAfterARefusalAndFromTheDestructor) {
   tool({"mount", "--mkdir", "--bind", stick.path(), elsewhere / "whole"});
   tool({"mount", "--mkdir", "-o", "bind,ro,noexec", stick / "folder", elsewhere / "part"});
   const ScopeExit unbind([&] { run({"umount", elsewhere / "whole", elsewhere / "part"}); });
-  const std::string before = look_of(stick);
+  const std::string before = stick.look();
 
   for (const std::string& path : {stick / "folder/photo", elsewhere / "whole", elsewhere / "part/photo"}) {
-    const Handle in_use = must(own(open(path.c_str(), O_RDONLY | O_CLOEXEC)));
+    const Handle in_use = open_for_reading(path);
     const auto device = open_for_writing(stick.device());
     EXPECT_EQ(kind_of(device->lock()), ErrorKind::InUse) << path;
     EXPECT_FALSE(device->write_some(Bytes(512), 0));
-    EXPECT_EQ(look_of(stick), before) << path;
+    EXPECT_EQ(stick.look(), before) << path;
   }
   must(open_for_writing(stick.device())->lock());
-  EXPECT_EQ(look_of(stick), before);
+  EXPECT_EQ(stick.look(), before);
 }
 
 TEST_F(DeviceLock, LeavesAVolumeAloneThatIsCoveredOrKeptByAContainer) {
   const Image image(FsType::ExFat);
   const LoopMount stick(image);
-  const std::string before = look_of(stick);
+  const std::string before = stick.look();
 
   tool({"mount", "-t", "tmpfs", "cover", stick.path()});
   put_file(stick / "on top", "content");
@@ -97,11 +101,26 @@ TEST_F(DeviceLock, LeavesAVolumeAloneThatIsCoveredOrKeptByAContainer) {
   EXPECT_EQ(get_file(stick / "on top"), "content");
   tool({"umount", stick.path()});
 
-  std::atomic<bool> started = false;
-  const Child container({"unshare", "--mount", "sh", "-c", "echo; exec cat"}, [&](auto /*line*/) { started = true; });
-  wait_until("the container ran", [&] { return started.load(); });
+  const auto container = start_container("private");
   EXPECT_EQ(kind_of(open_for_writing(stick.device())->lock()), ErrorKind::InUse);
-  EXPECT_EQ(look_of(stick), before);
+  EXPECT_EQ(stick.look(), before);
+}
+
+TEST_F(DeviceLock, TakesAlongTheMountsThatFollowOurs) {
+  const Image image(FsType::ExFat);
+  const TempFolder mirror;
+  // As on a desktop, where every mount is shared and many a service has a copy.
+  tool({"mount", "--make-shared", platform::temporary_folder()});
+  const ScopeExit unshare([] { run({"mount", "--make-private", platform::temporary_folder()}); });
+  tool({"mount", "--bind", platform::temporary_folder(), mirror.path()});
+  const ScopeExit unbind([&] { run({"umount", mirror.path()}); });
+  const LoopMount stick(image);
+  const auto service = start_container("slave");
+  const std::string before = stick.look();
+  ASSERT_THAT(before, testing::HasSubstr(mirror.path()));
+
+  must(open_for_writing(stick.device())->lock());
+  EXPECT_EQ(stick.look(), before);
 }
 
 TEST_F(DeviceLock, NeedsTheRightToUnmountEvenWhenTheDeviceIsWritable) {
@@ -124,7 +143,7 @@ TEST_F(DeviceLock, WaitsForWhoeverStillHoldsTheDeviceAndReadsWhatIsOnItThen) {
   Bytes sector(512);
   must(device->read_some(sector, kFreeSector));
 
-  Handle held = must(own(open(stick.device().c_str(), O_RDONLY | O_CLOEXEC)));
+  Handle held = open_for_reading(stick.device());
   ASSERT_EQ(flock(platform::fd(held), LOCK_SH), 0);
   const std::jthread holder([&] {
     wait_until("the volume was unmounted", [&] { return !stick.is_mounted(); });
