@@ -1,5 +1,7 @@
 #include "rig/plain_user.h"
 
+#include <fcntl.h>
+
 #include "core/identifier.h"
 #include "rig/sandbox.h"
 
@@ -43,6 +45,19 @@ Words PlainUser::headless() const {
 
 void PlainUser::refuse_prompts(bool refuse) const {
   tool((refuse ? Words{"touch"} : Words{"rm", "-f"}) + Words{platform::join_path(programs_, "refuse")});
+}
+
+void PlainUser::while_prompted(const std::function<void()>& ask, const std::function<void()>& meanwhile) const {
+  const std::string pipe = platform::join_path(programs_, "prompt");
+  tool({"mkfifo", pipe});
+  ask();
+  platform::Handle prompt;
+  wait_until("the prompt was shown", [&] {
+    prompt = platform::Handle(open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    return static_cast<bool>(prompt);
+  });
+  tool({"rm", pipe});
+  meanwhile();
 }
 
 }  // namespace morvane::test

@@ -24,6 +24,8 @@ class PlainUser {
 
   /// How the user answers the prompt from now on; at first with yes.
   void refuse_prompts(bool refuse) const;
+  /// Calls `ask`, which leads to a prompt, and keeps that prompt open while `meanwhile` runs.
+  void while_prompted(const std::function<void()>& ask, const std::function<void()>& meanwhile) const;
 
  private:
   TempFolder folder_;
