@@ -93,6 +93,20 @@ struct VolumeSpace {
   [[nodiscard]] std::uint64_t available_bytes() const;
 };
 
+enum class NewFileSystem { ExFat, Fat32, Ntfs };
+
+constexpr auto enum_texts(NewFileSystem /*unused*/) {
+  return std::array{"exfat", "fat32", "ntfs"};
+}
+
+struct FormatJob {
+  std::string mount_point;
+  NewFileSystem file_system = NewFileSystem::ExFat;
+  std::string label;
+  /// Where the formatter may leave its message.
+  std::string data_folder;
+};
+
 /// The disks, devices and written files of the operating system. It has no state and serves any thread. The engine
 /// reaches them only through here, so a test can override a method to put in a disk, a failure or a short write.
 class System {
@@ -115,6 +129,10 @@ class System {
   virtual bool is_startup_disk(const std::string& path);
   /// Whether both paths exist and, with their links resolved, lie on one volume.
   virtual bool same_volume(const std::string& path, const std::string& other_path);
+
+  /// Has the system's formatter replace a volume, behind the prompt for administrator rights, and waits for its end.
+  /// A failure is a sentence for the user. The new volume can take a moment to be listed, or not come back at all.
+  virtual Result<> format_disk_worker(const FormatJob& job);
 
   /// Makes `content` the whole content of a file.
   Result<> write_file(const Folder& folder, const std::string& name, std::string_view content);

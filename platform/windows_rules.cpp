@@ -77,4 +77,29 @@ std::string elevation_script(const Command& helper) {
       quote_powershell(helper.program), quote_powershell(join_command_line(helper.arguments)));
 }
 
+std::string format_volume_script(char letter, NewFileSystem file_system, std::string_view label,
+                                 std::string_view error_file) {
+  constexpr std::array kNames{"exFAT", "FAT32", "NTFS"};
+  return fmt::format(
+      "try {{ Format-Volume -DriveLetter {} -FileSystem {} -NewFileSystemLabel {} -Force -Confirm:$false "
+      "-ErrorAction Stop | Out-Null; exit 0 }} "
+      "catch {{ $_.Exception.Message | Out-File -Encoding utf8 -FilePath {}; exit 1 }}",
+      quote_powershell({&letter, 1}), kNames.at(static_cast<std::size_t>(file_system)), quote_powershell(label),
+      quote_powershell(error_file));
+}
+
+std::string elevated_powershell_script(std::string_view script) {
+  return fmt::format(
+      "try {{ $p = Start-Process -FilePath 'powershell.exe' -ArgumentList {} -Verb RunAs -Wait -PassThru "
+      "-WindowStyle Hidden -ErrorAction Stop; exit $p.ExitCode }} catch {{ exit 1223 }}",
+      quote_powershell(join_command_line(powershell_arguments(script))));
+}
+
+std::string_view out_file_text(std::string_view content) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (!is_valid_utf8(content)) return {};
+  while (content.starts_with(kByteOrderMark)) content.remove_prefix(kByteOrderMark.size());
+  return content;
+}
+
 }  // namespace morvane::platform

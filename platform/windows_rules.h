@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/system.h"
 
 // Windows' rules that are only text, compiled and tested on every system.
 
@@ -31,5 +32,15 @@ namespace morvane::platform {
 
 /// The script that starts `helper` elevated and waits for it; it exits with 1223 when that fails.
 [[nodiscard]] std::string elevation_script(const Command& helper);
+
+/// The script that formats a drive. When that fails it writes the reason to `error_file` and exits with 1.
+[[nodiscard]] std::string format_volume_script(char letter, NewFileSystem file_system, std::string_view label,
+                                               std::string_view error_file);
+
+/// The script that runs `script` in an elevated PowerShell and exits with its code, or with 1223 when it cannot.
+[[nodiscard]] std::string elevated_powershell_script(std::string_view script);
+
+/// The text of a file that Out-File wrote as UTF-8, without byte-order marks in front; empty when it is not UTF-8.
+[[nodiscard]] std::string_view out_file_text(std::string_view content);
 
 }  // namespace morvane::platform
