@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/commands/command.h"
+#include "app/commands/formatter.h"
 #include "app/commands/query_commands.h"
 #include "app/commands/scan_commands.h"
 
@@ -19,6 +20,10 @@ const std::vector<Command>& commands() {
       command("open_folder", Runs::InCall, open_folder, "path"),
       command("open_privacy_settings", Runs::InCall, open_privacy_settings),
       command("scan_disk", Runs::InCall, scan_disk, "mount", "full"),
+      command("format_options", Runs::InCall, format_options, "mount"),
+      command("format_disk", Runs::AsTask, format_disk, "mount", "fs", "name"),
+      command("count_dot_files", Runs::AsTask, count_dot_files, "mount"),
+      command("clean_dot_files", Runs::AsTask, clean_dot_files, "mount"),
       command("choose_folder", Runs::AsTask, choose_folder),
   };
   return table;
