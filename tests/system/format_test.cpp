@@ -29,14 +29,14 @@ std::string probe(const LoopMount& disk, const std::string& tag) {
 }
 
 TEST_F(Format, GivesTheUserANewVolumeAtTheSamePlace) {
-  // Btrfs keeps its signature where mkfs.exfat writes nothing.
+  // Btrfs keeps its signature where mkntfs writes nothing.
   const Image image(128 * kMiB, {"mkfs.btrfs", "--quiet", "--label", "OLD"});
   const LoopMount disk(image, "btrfs");
   const PlainUser user;
   RemoteApp app(user.headless());
 
   const std::pair<std::string, std::string> cases[] = {
-      {"exfat", "-Füße 😀"}, {"ntfs", "-$(id) `id` & Фото"}, {"exfat", "Third"}};
+      {"ntfs", "-$(id) `id` & Фото"}, {"exfat", "-Füße 😀"}, {"exfat", "Third"}};
   for (const auto& [fs, label] : cases) {
     SCOPED_TRACE(label);
     put_file(disk / "old", "content");
