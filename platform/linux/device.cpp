@@ -82,7 +82,7 @@ class LinuxDevice final : public Device {
   Result<> flush() override { return check(::fsync(fd(writing_))); }
 
   Result<> unlock() override {
-    const Result<> flushed = writing_ ? flush() : Result<>();
+    Result<> flushed = writing_ ? flush() : Result<>();
     writing_ = {};
     TRY(mount_again(std::exchange(remounts_, {})));
     return flushed;
