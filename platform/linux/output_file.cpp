@@ -44,8 +44,12 @@ Result<> empty_own_file(const Handle& file) {
 void turn_compression_off(const Handle& file) {
   int flags = 0;
   if (::ioctl(fd(file), FS_IOC_GETFLAGS, &flags) != 0) return;
-  flags = (flags & ~FS_COMPR_FL) | FS_NOCOMP_FL;
-  ::ioctl(fd(file), FS_IOC_SETFLAGS, &flags);
+  const auto set = [&](int wanted) { return ::ioctl(fd(file), FS_IOC_SETFLAGS, &wanted) == 0; };
+  // Btrfs mounted with compress-force ignores "no compression", but cannot compress a file without copy-on-write. It
+  // takes that flag only from a file that has neither of the other two.
+  flags &= ~(FS_COMPR_FL | FS_NOCOMP_FL);
+  set(flags);
+  if (!set(flags | FS_NOCOW_FL)) set(flags | FS_NOCOMP_FL);
 }
 
 }  // namespace
