@@ -129,6 +129,10 @@ class System {
   virtual bool is_startup_disk(const std::string& path);
   /// Whether both paths exist and, with their links resolved, lie on one volume.
   virtual bool same_volume(const std::string& path, const std::string& other_path);
+  /// Whether the volume on which `folder` was opened is still the one that its path leads to.
+  virtual bool is_still_mounted(const Folder& folder);
+  /// Has the volume of `folder` finish what it has put off, such as freeing the space of deleted files.
+  virtual void settle_volume(const Folder& folder);
 
   /// Has the system's formatter replace a volume, behind the prompt for administrator rights, and waits for its end.
   /// A failure is a sentence for the user. The new volume can take a moment to be listed, or not come back at all.

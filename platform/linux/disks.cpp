@@ -1,12 +1,15 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "base/text.h"
 #include "platform/linux/mount_table.h"
+#include "platform/linux/posix.h"
 #include "platform/system.h"
 
 namespace morvane::platform {
@@ -102,6 +105,19 @@ bool System::is_startup_disk(const std::string& path) {
 
 bool System::same_volume(const std::string& path, const std::string& other_path) {
   return shares_a_volume(path, {other_path});
+}
+
+bool System::is_still_mounted(const Folder& folder) {
+  struct stat opened{};
+  struct stat named{};
+  return ::fstat(fd(folder.handle()), &opened) == 0 && ::stat(folder.path().c_str(), &named) == 0 &&
+         opened.st_dev == named.st_dev;
+}
+
+void System::settle_volume(const Folder& folder) {
+  if (const Result<Handle> readable = own(::openat(fd(folder.handle()), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
+    ::syncfs(fd(*readable));
+  }
 }
 
 }  // namespace morvane::platform

@@ -92,6 +92,13 @@ std::optional<std::string> resolved_volume_root(const std::string& path) {
   return to_ascii_lower(verbatim_path(from_wide(*root)));
 }
 
+/// Nothing once the volume has been taken away, since that ends every handle on it.
+std::optional<DWORD> volume_serial_number(const Folder& folder) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(native(folder.handle()), &information)) return std::nullopt;
+  return information.dwVolumeSerialNumber;
+}
+
 }  // namespace
 
 std::vector<PlatformDisk> System::platform_disks() {
@@ -143,5 +150,15 @@ bool System::same_volume(const std::string& path, const std::string& other_path)
   const std::optional<std::string> root = resolved_volume_root(path);
   return root && root == resolved_volume_root(other_path);
 }
+
+bool System::is_still_mounted(const Folder& folder) {
+  const WithoutErrorDialogs quiet;
+  const Result<Folder> named = Folder::open(folder.path(), Links::Follow);
+  const std::optional<DWORD> serial_number = volume_serial_number(folder);
+  return named && serial_number && serial_number == volume_serial_number(*named);
+}
+
+// Windows counts the space of a file as free as soon as the file is gone.
+void System::settle_volume(const Folder& /*folder*/) {}
 
 }  // namespace morvane::platform
