@@ -29,8 +29,8 @@ std::optional<Timestamp> format_fat_datetime(std::uint16_t date, std::uint16_t t
 }
 
 std::vector<Cluster> live_directory_clusters(const VolumeGeometry& volume, const FatTable& fat,
-                                             const DirEntry& directory) {
-  const std::uint64_t most = kLargestDirectory / volume.cluster_size;
+                                             const DirEntry& directory, std::uint64_t most_bytes) {
+  const std::uint64_t most = most_bytes / volume.cluster_size;
   if (!directory.contiguous) return follow_cluster_chain(fat, directory.first_cluster, most);
   const std::uint64_t count = std::clamp<std::uint64_t>(divide_up(directory.size, volume.cluster_size), 1, most);
   return contiguous_clusters(directory.first_cluster, directory.first_cluster + count);

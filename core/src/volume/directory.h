@@ -48,12 +48,17 @@ struct DirEntry {
 [[nodiscard]] std::vector<DirEntry> read_fat_dir_entries(ByteView directory, bool is_fat32);
 [[nodiscard]] std::vector<DirEntry> read_exfat_dir_entries(ByteView directory);
 
+/// What else an exFAT directory holds clusters for, as entries without a name: the allocation bitmap, the up-case
+/// table and the data of vendors.
+[[nodiscard]] std::vector<DirEntry> read_exfat_system_entries(ByteView directory);
+
 /// Nothing unless the two words give a real date and time.
 [[nodiscard]] std::optional<Timestamp> format_fat_datetime(std::uint16_t date, std::uint16_t time);
 
-/// The clusters of a live directory, up to `kLargestDirectory`. A contiguous run is taken as the entry states it,
+/// The clusters of a live directory, up to `most_bytes` of them. A contiguous run is taken as the entry states it,
 /// so it can leave a damaged volume.
 [[nodiscard]] std::vector<Cluster> live_directory_clusters(const VolumeGeometry& volume, const FatTable& fat,
-                                                           const DirEntry& directory);
+                                                           const DirEntry& directory,
+                                                           std::uint64_t most_bytes = kLargestDirectory);
 
 }  // namespace morvane

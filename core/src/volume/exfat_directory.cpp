@@ -11,6 +11,11 @@ constexpr std::uint8_t kFileSlot = kExfatDeletedFile;
 constexpr std::uint8_t kStreamSlot = 0x40;
 constexpr std::uint8_t kNameSlot = 0x41;
 
+/// The types of slots in use that name their clusters in the same place as a stream extension.
+constexpr std::uint8_t kBitmapSlot = 0x81;
+constexpr std::uint8_t kUpCaseTableSlot = 0x82;
+constexpr std::uint8_t kVendorDataSlot = 0xE1;
+
 constexpr std::size_t kSecondaryCount = 1;
 constexpr std::size_t kFileAttributes = 4;
 constexpr std::size_t kModifiedTime = 12;
@@ -59,6 +64,18 @@ std::vector<DirEntry> read_exfat_dir_entries(ByteView directory) {
     const ByteView set = entry_set_at(directory);
     if (!set.empty()) entries.push_back(read_entry(set));
     directory = directory.subspan(std::max(set.size(), kSlotSize));
+  }
+  return entries;
+}
+
+std::vector<DirEntry> read_exfat_system_entries(ByteView directory) {
+  std::vector<DirEntry> entries;
+  for (; directory.size() >= kSlotSize && directory[0] != kEndOfDirectory; directory = directory.subspan(kSlotSize)) {
+    const std::uint8_t type = directory[0];
+    if (type != kBitmapSlot && type != kUpCaseTableSlot && type != kVendorDataSlot) continue;
+    entries.push_back({.first_cluster = read_le32(directory, kStreamFirstCluster),
+                       .size = read_le64(directory, kDataLength),
+                       .contiguous = type == kVendorDataSlot && (directory[kStreamFlags] & kNoFatChain) != 0});
   }
   return entries;
 }
