@@ -124,8 +124,15 @@ Result<std::unique_ptr<platform::OutputFile>> TestSystem::create_file(const plat
                                                                       const std::string& name,
                                                                       platform::CreateMode mode) {
   TRY(intercept({Kind::CreateFile, name}));
-  std::unique_ptr<platform::OutputFile> file = TRY(System::create_file(folder, name, mode));
+  std::unique_ptr<platform::OutputFile> file = TRY(open_output(folder, name, mode));
   return std::make_unique<InterceptedFile>(*this, name, std::move(file));
+}
+
+Result<std::unique_ptr<platform::OutputFile>> TestSystem::open_output(const platform::Folder& folder,
+                                                                      const std::string& name,
+                                                                      platform::CreateMode mode) {
+  if (mode == platform::CreateMode::Fill) return fail("only a PretendDisk takes fill files");
+  return System::create_file(folder, name, mode);
 }
 
 std::vector<platform::PlatformDisk> TestSystem::platform_disks() {

@@ -43,6 +43,11 @@ class TestSystem : public platform::System {
   std::vector<platform::PlatformDisk> platform_disks() override;
   std::optional<std::string> device_path(const std::string& mount_point) override;
   bool is_startup_disk(const std::string& path) override;
+
+ protected:
+  /// The file behind `create_file`. A fill file is refused, so that no mistake can fill a disk of this machine.
+  virtual Result<std::unique_ptr<platform::OutputFile>> open_output(const platform::Folder& folder,
+                                                                    const std::string& name, platform::CreateMode mode);
 };
 
 }  // namespace morvane::test

@@ -55,11 +55,15 @@ std::vector<VolumeEntry> enumerate_disks(platform::System& system) {
   return disks;
 }
 
+std::unexpected<Error> disk_is_gone(const std::string& mount) {
+  return fail("Disk {} is no longer available.", mount);
+}
+
 Result<VolumeEntry> find_disk(platform::System& system, const std::string& mount) {
   for (VolumeEntry& disk : enumerate_disks(system)) {
     if (disk.mount_point == mount) return std::move(disk);
   }
-  return fail("Disk {} is no longer available.", mount);
+  return disk_is_gone(mount);
 }
 
 Result<std::string> find_device(platform::System& system, const std::string& mount) {
