@@ -1,6 +1,7 @@
 #include "app/app_state.h"
 
 #include "core/identifier.h"
+#include "core/wipe/leftovers.h"
 #include "platform/environment.h"
 
 namespace morvane {
@@ -14,7 +15,10 @@ Result<std::string> app_data_folder() {
 Result<std::unique_ptr<AppState>> setup_app(platform::System& system, const std::string& data_folder) {
   TRY(platform::create_folders(data_folder));
   Statistics statistics = TRY(Statistics::load(system, data_folder));
-  return std::make_unique<AppState>(data_folder, std::move(statistics));
+  auto state = std::make_unique<AppState>(data_folder, std::move(statistics));
+  state->leftover_removal =
+      std::jthread([&system](const std::stop_token& stop) { remove_cleaning_leftovers(system, stop); });
+  return state;
 }
 
 bool cleaning_running(AppState& state) {

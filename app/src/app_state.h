@@ -23,6 +23,9 @@ struct AppState {
   Guarded<std::optional<FoundFiles>> last_search;
   /// Only ever tried, so that one upload runs at a time.
   std::mutex upload_guard;
+  /// Removes what an interrupted cleaning left. The exit does not wait for it; only destroying the state does, and
+  /// then for no more than the disk that it is on.
+  std::jthread leftover_removal;
 
   /// The slots come last: destroying them waits for their jobs, which use the rest.
   JobSlot cleaning_slot;
@@ -33,7 +36,7 @@ struct AppState {
 /// The application's folder among the user's data.
 Result<std::string> app_data_folder();
 
-/// Prepares `data_folder` and the state in which the application starts.
+/// Prepares `data_folder` and the state in which the application starts. `system` outlives the state.
 Result<std::unique_ptr<AppState>> setup_app(platform::System& system, const std::string& data_folder);
 
 [[nodiscard]] bool cleaning_running(AppState& state);

@@ -73,6 +73,8 @@ std::size_t AppClient::await_message(std::string_view what, std::size_t start,
 }
 
 LocalApp::LocalApp(platform::System& system)
-    : app_(system, data_folder_.path(), [this](const std::string& message) { receive(message); }) {}
+    : app_(system, data_folder_.path(), [this](const std::string& message) { receive(message); }) {
+  state().leftover_removal.join();
+}
 
 }  // namespace morvane::test

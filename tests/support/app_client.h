@@ -43,6 +43,7 @@ class AppClient {
 /// The application inside the test's own process, on any `System`, with a data folder of its own.
 class LocalApp final : public AppClient {
  public:
+  /// Returns once the removal of leftovers has ended, so nothing uses `system` until the first call.
   explicit LocalApp(platform::System& system);
 
   [[nodiscard]] AppState& state() { return app_.state(); }

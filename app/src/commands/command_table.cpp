@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/commands/clean_commands.h"
 #include "app/commands/command.h"
 #include "app/commands/formatter.h"
 #include "app/commands/query_commands.h"
@@ -24,6 +25,8 @@ const std::vector<Command>& commands() {
       command("format_disk", Runs::AsTask, format_disk, "mount", "fs", "name"),
       command("count_dot_files", Runs::AsTask, count_dot_files, "mount"),
       command("clean_dot_files", Runs::AsTask, clean_dot_files, "mount"),
+      command("system_folders", Runs::InCall, system_folders, "mount"),
+      command("start_cleaning", Runs::InCall, start_cleaning, "mount", "method", "remove"),
       command("choose_folder", Runs::AsTask, choose_folder),
   };
   return table;

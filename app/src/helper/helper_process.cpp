@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <thread>
 
+#include "app/jobs/clean_job.h"
 #include "app/jobs/scan_job.h"
 #include "app/outcome.h"
 #include "platform/elevation.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr const HelperMode* kModes[] = {
     &kScanMode,
+    &kScrubMode,
+    &kSystemFoldersMode,
 };
 
 constexpr int kUsageExitCode = 2;
