@@ -34,6 +34,10 @@ enum class LoneSurrogates { Replace, Keep };
 /// `text` in upper case by Unicode's full mapping, in which one character can become several.
 [[nodiscard]] std::string to_upper(std::string_view text);
 
+[[nodiscard]] constexpr bool is_ascii_letter(char character) {
+  return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
+}
+
 /// `text` with A to Z in lower case; nothing else changes.
 [[nodiscard]] std::string to_ascii_lower(std::string_view text);
 
