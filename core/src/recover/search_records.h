@@ -5,6 +5,9 @@
 
 namespace morvane {
 
+/// A search stops when it has found this many files.
+inline constexpr std::size_t kMostFoundFiles = 20'000;
+
 enum class FoundBy { Name, Content };
 
 constexpr auto enum_texts(FoundBy /*unused*/) {
@@ -64,6 +67,27 @@ struct FindResult {
                       field("scannedBytes", &FindResult::scanned_bytes), field("freeBytes", &FindResult::free_bytes),
                       field("cancelled", &FindResult::cancelled),        field("truncated", &FindResult::truncated),
                       field("elapsedSecs", &FindResult::elapsed_secs)};
+  }
+};
+
+enum class FindPhase { Names, Content };
+
+constexpr auto enum_texts(FindPhase /*unused*/) {
+  return std::array{"names", "content"};
+}
+
+struct FindProgress {
+  FindPhase phase = FindPhase::Names;
+  std::uint64_t scanned_bytes = 0;
+  /// The free bytes, but at least 1.
+  std::uint64_t total_bytes = 0;
+  double percent = 0;
+  std::uint64_t found = 0;
+
+  static constexpr auto fields() {
+    return std::tuple{field("phase", &FindProgress::phase), field("scannedBytes", &FindProgress::scanned_bytes),
+                      field("totalBytes", &FindProgress::total_bytes), field("percent", &FindProgress::percent),
+                      field("found", &FindProgress::found)};
   }
 };
 

@@ -18,6 +18,12 @@ struct FreeMap {
   }
 
   [[nodiscard]] std::uint64_t free_count() const { return std::ranges::count(flags, 1); }
+
+  /// How many of the `count` clusters from `first`, which is a cluster of the volume, are free.
+  [[nodiscard]] std::uint64_t free_count(Cluster first, std::uint64_t count) const {
+    const ByteView rest = ByteView(flags).subspan(std::min(first, end()) - kFirstCluster);
+    return std::ranges::count(rest.first(std::min(count, rest.size())), 1);
+  }
 };
 
 /// Reads the map from the FAT, or on exFAT from the allocation bitmap.
