@@ -27,6 +27,8 @@ const std::vector<Command>& commands() {
       command("clean_dot_files", Runs::AsTask, clean_dot_files, "mount"),
       command("system_folders", Runs::InCall, system_folders, "mount"),
       command("start_cleaning", Runs::InCall, start_cleaning, "mount", "method", "remove"),
+      command("find_deleted", Runs::InCall, find_deleted, "mount"),
+      command("recover_files", Runs::InCall, recover_files, "mount", "ids", "dest"),
       command("choose_folder", Runs::AsTask, choose_folder),
   };
   return table;

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "app/jobs/clean_job.h"
+#include "app/jobs/find_job.h"
+#include "app/jobs/recover_job.h"
 #include "app/jobs/scan_job.h"
 #include "app/outcome.h"
 #include "platform/elevation.h"
@@ -16,6 +18,8 @@ constexpr const HelperMode* kModes[] = {
     &kScanMode,
     &kScrubMode,
     &kSystemFoldersMode,
+    &kFindMode,
+    &kRecoverMode,
 };
 
 constexpr int kUsageExitCode = 2;
