@@ -97,7 +97,11 @@ class InterceptedFile final : public platform::OutputFile {
   }
 
   Result<> set_modified_time(std::int64_t unix_seconds) override { return file_->set_modified_time(unix_seconds); }
-  Result<> close() override { return file_->close(); }
+
+  Result<> close() override {
+    TRY(system_.intercept({Kind::CloseFile, name_}));
+    return file_->close();
+  }
 
  private:
   TestSystem& system_;

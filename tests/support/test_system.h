@@ -8,7 +8,7 @@ namespace morvane::test {
 
 /// One operation on a device or a written file, as `TestSystem::intercept` sees it.
 struct Operation {
-  enum class Kind { OpenDevice, Read, Lock, Write, Flush, CreateFile, WriteFile, FlushFile };
+  enum class Kind { OpenDevice, Read, Lock, Write, Flush, CreateFile, WriteFile, FlushFile, CloseFile };
 
   Kind kind;
   /// The device's path or the file's name.
