@@ -4,6 +4,8 @@
 #include "core/recover/recovery_records.h"
 #include "core/scan/scan.h"
 #include "core/stats/stats_store.h"
+#include "core/wipe/scrub.h"
+#include "core/wipe/system_folders.h"
 
 namespace morvane::test {
 
@@ -28,6 +30,8 @@ inline auto sample_records() {
                     RecoverJob{{file}, R"(D:\Recovered)", std::array{1000U, 1000U}},
                     RecoverProgress{1, 2, 3, 4, 75},
                     HelperOutput<RecoverResult>{RecoverResult{.failed = {"a: b"}}, "It failed."},
+                    HelperOutput<ScrubResult>{ScrubResult{1, 3}},
+                    HelperOutput<RemoveResult>{RemoveResult{{"Trash"}, {"Index: busy"}, true}},
                     StatsStore{"id", days, days, "2024-05-01T14:32:00Z"}};
 }
 
