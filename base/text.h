@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A std::string holds UTF-8 everywhere in the program.
 
@@ -37,6 +38,12 @@ enum class LoneSurrogates { Replace, Keep };
 [[nodiscard]] constexpr bool is_ascii_letter(char character) {
   return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
 }
+
+/// The pieces of `text` between its separators, empty ones too; always at least one.
+[[nodiscard]] std::vector<std::string_view> split(std::string_view text, char separator);
+
+/// Whether `text` is one or more of the digits 0 to 9.
+[[nodiscard]] bool is_ascii_digits(std::string_view text);
 
 /// `text` with A to Z in lower case; nothing else changes.
 [[nodiscard]] std::string to_ascii_lower(std::string_view text);
