@@ -1,5 +1,7 @@
 #include "platform/windows_rules.h"
 
+#include <algorithm>
+
 #include "base/base64.h"
 #include "base/text.h"
 
@@ -38,6 +40,21 @@ std::optional<std::string> drive_device_path(std::string_view path) {
   const std::optional<char> letter = drive_letter(path);
   if (!letter) return std::nullopt;
   return fmt::format(R"(\\.\{}:)", *letter);
+}
+
+std::optional<std::string> read_machine_guid(std::string_view reg_output) {
+  constexpr std::string_view kName = "MachineGuid";
+  const std::string text = to_valid_utf8(reg_output);
+  for (const std::string_view line : split(text, '\n')) {
+    if (!line.contains(kName)) continue;
+    const std::u32string characters = decode_utf8(trim_end(line));
+    const auto last_space = std::find_if(characters.rbegin(), characters.rend(), is_white_space);
+    std::string last_word = encode_utf8({last_space.base(), characters.end()});
+    // The line of an empty value ends with its type, which would make all such machines one.
+    if (last_word == kName || last_word == "REG_SZ") break;
+    return last_word;
+  }
+  return std::nullopt;
 }
 
 std::string join_command_line(const std::vector<std::string>& arguments) {

@@ -18,6 +18,9 @@ namespace morvane::platform {
 /// "\\.\E:" for a path on the drive E.
 [[nodiscard]] std::optional<std::string> drive_device_path(std::string_view path);
 
+/// The value of MachineGuid in what `reg query` has printed.
+[[nodiscard]] std::optional<std::string> read_machine_guid(std::string_view reg_output);
+
 /// `arguments` as one command line that Windows splits into the same arguments again.
 [[nodiscard]] std::string join_command_line(const std::vector<std::string>& arguments);
 
