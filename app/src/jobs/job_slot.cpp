@@ -14,7 +14,7 @@ bool JobSlot::busy() {
 Result<> JobSlot::start(std::string_view busy_sentence, const std::function<Result<Body>()>& prepare) {
   const std::scoped_lock lock(mutex_);
   if (running_) return fail("{}", busy_sentence);
-  if (closed_) return fail("Morvane is closing.");
+  if (closings_ > 0) return fail("Morvane is closing.");
   Body body = TRY(prepare());
   cancel_ = false;
   thread_ = std::jthread([this, job = std::move(body)] {
@@ -29,8 +29,13 @@ Result<> JobSlot::start(std::string_view busy_sentence, const std::function<Resu
 
 void JobSlot::close() {
   const std::scoped_lock lock(mutex_);
-  closed_ = true;
+  ++closings_;
   cancel();
+}
+
+void JobSlot::reopen() {
+  const std::scoped_lock lock(mutex_);
+  --closings_;
 }
 
 void JobSlot::wait() {

@@ -29,6 +29,8 @@ class JobSlot {
   void cancel() { cancel_ = true; }
   /// Cancels, and refuses every start from now on.
   void close();
+  /// Takes back one `close`.
+  void reopen();
   /// Returns when no job runs.
   void wait();
 
@@ -36,7 +38,8 @@ class JobSlot {
   std::mutex mutex_;
   std::condition_variable ended_;
   bool running_ = false;
-  bool closed_ = false;
+  /// A count, so that an update which fails cannot undo the closing by an exit at the same time.
+  int closings_ = 0;
   CancelFlag cancel_ = false;
   /// Last, so that it is joined while the rest still exists.
   std::jthread thread_;
