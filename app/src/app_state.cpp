@@ -45,4 +45,9 @@ void stop_jobs(AppState& state) {
   state.scan_slot.wait();
 }
 
+void allow_jobs_again(AppState& state) {
+  state.cleaning_slot.reopen();
+  state.scan_slot.reopen();
+}
+
 }  // namespace morvane

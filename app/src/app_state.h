@@ -4,6 +4,7 @@
 #include "base/guarded.h"
 #include "core/recover/search_records.h"
 #include "core/stats/statistics.h"
+#include "frame/updater.h"
 
 namespace morvane {
 
@@ -13,6 +14,9 @@ struct FoundFiles {
   FindResult result;
 };
 
+/// The update that the last check found, until an installation takes it.
+using PendingUpdate = Guarded<std::optional<frame::Update>>;
+
 /// Everything that lasts from one command to the next. Its locks are taken one at a time, with two exceptions: the
 /// last search inside a slot, and the statistics inside the upload guard.
 struct AppState {
@@ -21,6 +25,7 @@ struct AppState {
   const std::string data_folder;
   Guarded<Statistics> statistics;
   Guarded<std::optional<FoundFiles>> last_search;
+  PendingUpdate pending_update;
   /// Only ever tried, so that one upload runs at a time.
   std::mutex upload_guard;
   /// Removes what an interrupted cleaning left. The exit does not wait for it; only destroying the state does, and
@@ -48,5 +53,7 @@ void clear_found_files(AppState& state);
 
 /// The orderly exit: cancels both jobs, lets no new one start, and waits for them however long they take.
 void stop_jobs(AppState& state);
+/// Lets jobs start again after a `stop_jobs` that no exit has followed.
+void allow_jobs_again(AppState& state);
 
 }  // namespace morvane

@@ -7,6 +7,7 @@
 #include "app/commands/formatter.h"
 #include "app/commands/query_commands.h"
 #include "app/commands/scan_commands.h"
+#include "app/commands/update_commands.h"
 
 namespace morvane {
 namespace {
@@ -30,6 +31,8 @@ const std::vector<Command>& commands() {
       command("find_deleted", Runs::InCall, find_deleted, "mount"),
       command("recover_files", Runs::InCall, recover_files, "mount", "ids", "dest"),
       command("choose_folder", Runs::AsTask, choose_folder),
+      command("check_update", Runs::AsTask, check_update),
+      command("install_update", Runs::AsTask, install_update),
   };
   return table;
 }
