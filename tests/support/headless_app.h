@@ -8,7 +8,7 @@ namespace morvane::test {
 
 /// The application without its frame. It takes {"id","command","arguments"} and sends {"id","value"}, {"id","error"}
 /// and {"event","payload"}, each as one line of JSON. Its folder picker is always closed without a folder.
-class HeadlessApp final : public frame::AppHandle {
+class HeadlessApp : public frame::AppHandle {
  public:
   /// `send` is called from any thread.
   HeadlessApp(platform::System& system, const std::string& data_folder, std::function<void(const std::string&)> send);

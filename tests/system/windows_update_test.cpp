@@ -1,0 +1,88 @@
+#include <gmock/gmock.h>
+
+#include "app/settings.h"
+#include "rig/sandbox.h"
+#include "rig/update_server.h"
+#include "rig/wine.h"
+
+namespace morvane::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::StartsWith;
+using WindowsUpdate = SandboxTest;
+
+constexpr const char* kUninstallKey = R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Morvane)";
+
+std::string install_folder(const Wine& wine) {
+  return wine.drive_c() + "/users/root/AppData/Local/Programs/Morvane";
+}
+
+bool same_content(const std::string& path, const std::string& other_path) {
+  return run({"cmp", path, other_path}).exit_code == 0;
+}
+
+TEST_F(WindowsUpdate, RunsOnlyTheSignedInstallerWhichStartsTheNextVersionUnderWine) {
+  const Wine wine;
+  const std::string program = install_folder(wine) + "/morvane.exe";
+  tool({"install", "-D", built_for_windows("tests/old_headless.exe"), program});
+  UpdateServer server;
+  RemoteApp app(wine.command({Wine::windows_path(program)}, {server.variable()}));
+  const auto begin_update = [&](const Release& release) {
+    server.offer(release);
+    EXPECT_EQ(member(must(app.call("check_update")), "version"), "0.2.0");
+    return app.begin_call("install_update", Json::Object());
+  };
+
+  const Release release = sign(get_file(built_for_windows("tests/next_version_setup.exe")), windows_update_key());
+  Release longer = release;
+  longer.package += '\0';
+  EXPECT_EQ(failure_of(app.await_answer(begin_update(longer))),
+            "The update could not be installed: The package does not match its signature.");
+  const Release no_program = sign(release.package.substr(0, 300), windows_update_key());
+  EXPECT_THAT(failure_of(app.await_answer(begin_update(no_program))),
+              testing::AllOf(StartsWith("The update could not be installed: "), HasSubstr("(os error ")));
+  EXPECT_TRUE(same_content(program, built_for_windows("tests/old_headless.exe")));
+
+  begin_update(release);
+  wait_until("the next version ran", [&] { return platform::path_exists(install_folder(wine) + "/started"); });
+  EXPECT_EQ(app.process().finish(), 0);
+  EXPECT_TRUE(same_content(program, built_for_windows("tests/next_version.exe")));
+  EXPECT_EQ(server.take_requests().at(0).line,
+            fmt::format("GET /api/app/update/{}/windows/x86_64/nsis/0.1.0", kBuildSettings.product_number));
+}
+
+TEST_F(WindowsUpdate, TheInstallerWaitsForTheOldProgramAndItsUninstallerTakesOnlyItsOwnUnderWine) {
+  const Wine wine;
+  const std::string folder = install_folder(wine);
+  const std::string shortcut =
+      wine.drive_c() + "/users/root/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Morvane.lnk";
+  tool({"install", "-D", built_for_windows("tests/old_headless.exe"), folder + "/morvane.exe"});
+  put_file(folder + "/photo.jpg", "the user's own");
+  RemoteApp old_app(wine.command({Wine::windows_path(folder + "/morvane.exe")}));
+  must(old_app.call("app_info"));
+
+  Child installer(wine.command({built_for_windows("morvane-setup.exe"), "/S"}));
+  wait_until("the files were unpacked", [&] { return platform::path_exists(folder + "/uninstall.exe"); });
+  // Time for several attempts; the outcome is the same however few it makes.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(same_content(folder + "/morvane.exe", built_for_windows("tests/old_headless.exe")));
+  EXPECT_EQ(old_app.process().finish(), 0);
+
+  EXPECT_EQ(installer.finish(), 0);
+  EXPECT_THAT(names_in(folder), ElementsAre("morvane.exe", "photo.jpg", "uninstall.exe"));
+  EXPECT_TRUE(same_content(folder + "/morvane.exe", built_for_windows("morvane.exe")));
+  EXPECT_TRUE(platform::path_exists(shortcut));
+  EXPECT_THAT(tool(wine.command({"reg", "query", kUninstallKey})), HasSubstr(std::string(kBuildSettings.version)));
+
+  // The uninstaller hands its work to a copy of itself, and ends.
+  tool(wine.command({Wine::windows_path(folder + "/uninstall.exe"), "/S"}));
+  wait_until("it was uninstalled", [&] { return run(wine.command({"reg", "query", kUninstallKey})).exit_code != 0; });
+  EXPECT_THAT(names_in(folder), ElementsAre("photo.jpg"));
+  EXPECT_FALSE(platform::path_exists(shortcut));
+  EXPECT_TRUE(platform::path_exists(wine.data_folder() + "/statistics.json"));
+}
+
+}  // namespace
+}  // namespace morvane::test
