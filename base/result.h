@@ -35,7 +35,8 @@ template <class... Args>
 
 }  // namespace morvane
 
-/// The value of a `Result`; its failure is returned from the enclosing function.
+/// The value of a `Result`; its failure is returned from the enclosing function. Keep it out of the braces
+/// of an aggregate: on that return GCC 12 does not destroy the members that are already made.
 #define TRY(...) MORVANE_TRY(MORVANE_JOIN(tried_, __COUNTER__), __VA_ARGS__)
 
 // NOLINTBEGIN(bugprone-macro-parentheses): `name` is declared here.

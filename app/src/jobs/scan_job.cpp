@@ -25,9 +25,11 @@ Result<ScanFinished> run_scan_job(const Context& context, const std::string& mou
                                   bool full, const CancelFlag& cancel) {
   const auto report = context.progress_events<ScanProgress>("scan-progress");
   DiskResult<ScanResult> scanned = scan_free_space(context.system, device, full, cancel, report);
-  if (!needs_admin(scanned)) return ScanFinished{mount, TRY(std::move(scanned))};
-  return ScanFinished{mount, TRY(run_elevated_helper<ScanResult>(context, kScanMode, {device, full ? "1" : "0"},
-                                                                 relay(cancel, report)))};
+  const ScanResult result =
+      needs_admin(scanned)
+          ? TRY(run_elevated_helper<ScanResult>(context, kScanMode, {device, full ? "1" : "0"}, relay(cancel, report)))
+          : TRY(std::move(scanned));
+  return ScanFinished{mount, result};
 }
 
 }  // namespace morvane
