@@ -5,9 +5,11 @@
 #include "app/server_settings.h"
 #include "app/settings.h"
 #include "base/scope_exit.h"
+#include "core/identifier.h"
 #include "rig/http_server.h"
 #include "rig/sandbox.h"
-#include "rig/tools.h"
+#include "rig/volumes.h"
+#include "rig/wine.h"
 
 namespace morvane::test {
 namespace {
@@ -24,26 +26,30 @@ auto set_variables(const Variables& variables) {
   });
 }
 
-std::string expected_body(std::string_view machine_id) {
-  return fmt::format(R"({{
+std::string expected_body(const DayMap& days, std::string_view machine_id) {
+  constexpr std::string_view kDay = R"(
+    "{}": {{
+      "fast": {},
+      "safer": {},
+      "safest": {}
+    }})";
+  constexpr std::string_view kBody = R"({{
   "appversion": "{}",
-  "days": {{
-    "2024-04-30": {{
-      "fast": 1,
-      "safer": 0,
-      "safest": 5000000000
-    }},
-    "2024-05-01": {{
-      "fast": 0,
-      "safer": 7,
-      "safest": 0
-    }}
+  "days": {{{}
   }},
   "lang": "en",
   "productnumber": "{}",
   "systemuuid": "{}"
-}})",
-                     kBuildSettings.version, kBuildSettings.product_number, machine_id);
+}})";
+  std::string members;
+  for (const auto& [date, day] : days) {
+    members += (members.empty() ? "" : ",") + fmt::format(kDay, date, day.fast, day.safer, day.safest);
+  }
+  return fmt::format(kBody, kBuildSettings.version, members, kBuildSettings.product_number, machine_id);
+}
+
+StatsStore store_in(const std::string& data_folder) {
+  return must(read_record<StatsStore>(get_file(data_folder + "/statistics.json")));
 }
 
 /// An application with two days to send, on a machine with a known ID.
@@ -77,8 +83,36 @@ class StatisticsUpload : public SandboxTest {
     upload_statistics(context());
   }
 
+  /// Cleans three times. The first upload meets an error, the second one silence, and the third one brings it all.
+  void expect_uploads_after_cleanings(const std::function<Words(const Words& variables)>& program,
+                                      const std::string& mount, const std::string& data_folder,
+                                      std::string_view machine_id) {
+    std::uint64_t cleaned = 0;
+    const auto clean = [&](const Words& variables, const HttpServer::Handler& handler) {
+      server_.handle(handler);
+      RemoteApp app(program(variables));
+      cleaned += member<std::uint64_t>(
+          must(app.run_job("clean", "start_cleaning", {{"mount", mount}, {"method", "fast"}})), "totalWritten");
+      EXPECT_EQ(app.process().finish(), 0) << "the exit waits for the upload";
+      const std::vector<ReceivedRequest> requests = server_.take_requests();
+      EXPECT_THAT(requests, SizeIs(1));
+      EXPECT_EQ(requests.at(0).body, expected_body(store_in(data_folder).days, machine_id));
+      return requests.at(0).line;
+    };
+    const Words direct{"MORVANE_API_BASE=" + server_.address(), "ALL_PROXY=127.0.0.1:1", "no_proxy=a,127.0.0.1"};
+    const Words by_proxy{"MORVANE_API_BASE=http://maker.invalid/", "ALL_PROXY=no address",
+                         "HTTPS_PROXY=" + server_.address(), "http_proxy=127.0.0.1:1"};
+
+    EXPECT_EQ(clean(direct, [](auto&, auto& client) { client.reply(500); }), "POST /api/license/statistics");
+    clean(direct, [](auto&, auto& client) { client.stall(); });
+    EXPECT_EQ(sum_day_stats(store_in(data_folder).unsynced), DayStats{.fast = cleaned});
+    EXPECT_EQ(clean(by_proxy, [](auto&, auto& client) { client.reply(200); }),
+              "POST http://maker.invalid/api/license/statistics");
+    EXPECT_THAT(store_in(data_folder).unsynced, IsEmpty());
+  }
+
   Context context() { return {*app_, system_, app_->state()}; }
-  StatsStore saved() { return must(read_record<StatsStore>(get_file(folder_ / "statistics.json"))); }
+  StatsStore saved() { return store_in(folder_.path()); }
 
   const DayMap days_{{"2024-05-01", {.safer = 7}}, {"2024-04-30", {.fast = 1, .safest = 5'000'000'000}}};
   TempFolder folder_;
@@ -98,7 +132,7 @@ TEST_F(StatisticsUpload, SendsEachByteOnceAndKeepsWhatIsCountedMeanwhile) {
   ASSERT_THAT(requests, SizeIs(1));
   EXPECT_EQ(requests[0].line, "POST /api/license/statistics");
   EXPECT_EQ(requests[0].headers.at("content-type"), "application/json; charset=utf-8");
-  EXPECT_EQ(requests[0].body, expected_body(kHashedId));
+  EXPECT_EQ(requests[0].body, expected_body(days_, kHashedId));
   EXPECT_EQ(sum_day_stats(saved().unsynced), DayStats{.fast = 9});
   EXPECT_TRUE(saved().last_sync_utc);
 
@@ -114,8 +148,7 @@ TEST_F(StatisticsUpload, KeepsTheCountersUnlessTheServerHasAcceptedThem) {
       {"an error", [](auto&, const Connection& client) { client.reply(503); }},
       {"a redirect", [](auto&, const Connection& client) { client.redirect("/elsewhere"); }},
       {"a closed connection", [](auto&, auto&) {}},
-      {"only an announcement", [](auto&, const Connection& client) { client.send("HTTP/1.1 100 Continue\r\n\r\n"); }},
-      {"silence", [](auto&, const Connection& client) { client.stall(); }}};
+      {"only an announcement", [](auto&, const Connection& client) { client.send("HTTP/1.1 100 Continue\r\n\r\n"); }}};
   for (const auto& [name, handler] : failures) {
     server_.handle(handler);
     upload();
@@ -174,6 +207,27 @@ TEST_F(StatisticsUpload, ReadsTheServersReplyByItsStatus) {
     EXPECT_EQ(reply.has_value(), status < 300) << status;
     EXPECT_EQ(reply ? reply->dump().substr(0, 100) : reply.error().message, outcome) << status;
   }
+}
+
+TEST_F(StatisticsUpload, FollowsEachCleaning) {
+  const Image image(FsType::ExFat);
+  const LoopMount stick(image);
+  const TempFolder data;
+  const auto program = [&](const Words& variables) {
+    return Words{"env", "XDG_DATA_HOME=" + data.path()} + variables + Words{built("tests/headless")};
+  };
+  expect_uploads_after_cleanings(program, stick.path(), data / kIdentifier, kHashedId);
+}
+
+TEST_F(StatisticsUpload, FollowsEachCleaningUnderWine) {
+  const Image image(FsType::ExFat);
+  const LoopMount stick(image);
+  const Wine wine;
+  wine.add_drive('e', stick.path(), stick.device());
+  const std::string guid = "6f9e4c1a-11d2-4b7e-9c55-0123456789ab";
+  tool(wine.command({"reg", "add", R"(HKLM\SOFTWARE\Microsoft\Cryptography)", "/f", "/v", "MachineGuid", "/d", guid}));
+  expect_uploads_after_cleanings([&](const Words& variables) { return wine.headless(variables); }, "E:\\",
+                                 wine.data_folder(), guid);
 }
 
 }  // namespace

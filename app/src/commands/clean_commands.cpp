@@ -2,6 +2,7 @@
 
 #include "app/jobs/clean_job.h"
 #include "app/jobs/job.h"
+#include "app/statistics_upload.h"
 
 namespace morvane {
 
@@ -20,7 +21,9 @@ Result<> start_cleaning(const Context& context, const std::string& mount, CleanM
   if (remove && !context.system.is_startup_disk(mount)) job.folders = *remove;
   return context.state.cleaning_slot.start("Cleaning is already running.", [&] {
     clear_found_files(context.state);
-    return make_job(context, "clean", [=](const CancelFlag& cancel) { return run_clean_job(context, job, cancel); });
+    return make_job(
+        context, "clean", [=](const CancelFlag& cancel) { return run_clean_job(context, job, cancel); },
+        [context] { upload_statistics(context); });
   });
 }
 
