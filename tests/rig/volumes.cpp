@@ -22,22 +22,6 @@ std::uint64_t sector_count(FsType type) {
   return type == FsType::Fat12 ? 4000 : type == FsType::Fat16 ? 32768 : 69632;
 }
 
-/// Attaches `image` to a free loop device and gives its path with the handle that keeps it.
-std::pair<std::string, platform::Handle> attach(const std::string& image, std::uint64_t sector_size = 512) {
-  const platform::Handle control = must(own(open("/dev/loop-control", O_RDWR | O_CLOEXEC)));
-  const platform::Handle file = must(own(open(image.c_str(), O_RDWR | O_CLOEXEC)));
-  loop_config config{.fd = static_cast<__u32>(fd(file)), .block_size = static_cast<__u32>(sector_size)};
-  config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
-  std::pair<std::string, platform::Handle> loop;
-  // Another test can take the free device between the question and the attaching.
-  wait_until("a loop device was free", [&] {
-    loop.first = fmt::format("/dev/loop{}", ioctl(fd(control), LOOP_CTL_GET_FREE));
-    loop.second = platform::Handle(open(loop.first.c_str(), O_RDWR | O_CLOEXEC));
-    return ioctl(fd(loop.second), LOOP_CONFIGURE, &config) == 0;
-  });
-  return loop;
-}
-
 }  // namespace
 
 Image::Image(std::uint64_t size, const Words& mkfs) : path_(folder_ / "volume.img") {
@@ -49,7 +33,7 @@ Image::Image(FsType type, std::uint64_t sector_size)
     : Image(sector_count(type) * sector_size, formatter(type, sector_size)) {
   // mkfs.exfat takes the sector size from the device alone.
   if (type == FsType::ExFat && sector_size != 512)
-    tool(formatter(type, sector_size) + Words{attach(path_, sector_size).first});
+    tool(formatter(type, sector_size) + Words{LoopDevice(*this, sector_size).path()});
 }
 
 std::string Image::mtools(const Words& words) const {
@@ -70,13 +54,25 @@ std::string Image::complaints() const {
   return fsck.exit_code == 0 ? "" : fsck.output + fsck.error_output;
 }
 
+LoopDevice::LoopDevice(const Image& image, std::uint64_t sector_size) {
+  const platform::Handle control = must(own(open("/dev/loop-control", O_RDWR | O_CLOEXEC)));
+  const platform::Handle file = must(own(open(image.path().c_str(), O_RDWR | O_CLOEXEC)));
+  loop_config config{.fd = static_cast<__u32>(fd(file)), .block_size = static_cast<__u32>(sector_size)};
+  config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+  // Another test can take the free device between the question and the attaching.
+  wait_until("a loop device was free", [&] {
+    path_ = fmt::format("/dev/loop{}", ioctl(fd(control), LOOP_CTL_GET_FREE));
+    handle_ = platform::Handle(open(path_.c_str(), O_RDWR | O_CLOEXEC));
+    return ioctl(fd(handle_), LOOP_CONFIGURE, &config) == 0;
+  });
+}
+
 LoopMount::LoopMount(const Image& image, const std::string& type, const std::string& options)
-    : path_(folder_ / "the stick") {
-  std::tie(device_, loop_) = attach(image.path());
+    : path_(folder_ / "the stick"), loop_(image) {
   must(platform::create_folders(path_));
-  tool({"mount", "-t", type, "-o", options, device_, path_});
+  tool({"mount", "-t", type, "-o", options, device(), path_});
   // Lets users who cannot read the device learn its file system, as udev would on a desktop.
-  tool({"blkid", device_});
+  tool({"blkid", device()});
 }
 
 LoopMount::~LoopMount() {
@@ -89,13 +85,13 @@ bool LoopMount::is_mounted() const {
 
 std::string LoopMount::look() const {
   return tool({"sh", "-c",
-               R"(findmnt -rno TARGET,FSROOT,FSTYPE,OPTIONS "$0" | sort; find "$1" -printf '%p %U %G %m\n')", device_,
+               R"(findmnt -rno TARGET,FSROOT,FSTYPE,OPTIONS "$0" | sort; find "$1" -printf '%p %U %G %m\n')", device(),
                path_});
 }
 
 void LoopMount::unmount() const {
   tool({"umount", path_});
-  tool({"blockdev", "--flushbufs", device_});
+  tool({"blockdev", "--flushbufs", device()});
 }
 
 }  // namespace morvane::test

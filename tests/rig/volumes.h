@@ -29,6 +29,18 @@ class Image {
   std::string path_;
 };
 
+/// An image as a block device. It frees itself when its last user is gone, so no way of ending leaves it behind.
+class LoopDevice {
+ public:
+  explicit LoopDevice(const Image& image, std::uint64_t sector_size = 512);
+
+  [[nodiscard]] const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  platform::Handle handle_;
+};
+
 /// An image on a loop device, mounted for as long as this lives.
 class LoopMount {
  public:
@@ -37,7 +49,7 @@ class LoopMount {
                      const std::string& options = "defaults");
   ~LoopMount();
 
-  [[nodiscard]] const std::string& device() const { return device_; }
+  [[nodiscard]] const std::string& device() const { return loop_.path(); }
   [[nodiscard]] const std::string& path() const { return path_; }
   [[nodiscard]] std::string operator/(std::string_view name) const { return platform::join_path(path_, name); }
 
@@ -50,9 +62,7 @@ class LoopMount {
  private:
   TempFolder folder_;
   std::string path_;
-  std::string device_;
-  /// The loop device frees itself when its last user is gone, so no way of ending leaves it behind.
-  platform::Handle loop_;
+  LoopDevice loop_;
 };
 
 }  // namespace morvane::test
