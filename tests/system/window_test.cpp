@@ -135,7 +135,7 @@ TEST_F(LinuxWindow, NeverLeavesThePageAndRunsNoOtherScript) {
 TEST_F(LinuxWindow, PicksAFolderWhileOtherCallsGoOn) {
   const PlainUser user;
   const std::string desktop = user.home() + "/Desktop";
-  const std::string photos = user.home() + "/Fotos für später";
+  const std::string photos = user.home() + "/Saved photos";
   tool(user.command({"mkdir", desktop, photos}));
   const Display display;
   Window window(display, {.user = &user});
