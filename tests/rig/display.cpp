@@ -2,18 +2,24 @@
 
 #include <xcb/xcb.h>
 
-#include "base/scope_exit.h"
-
 namespace morvane::test {
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* connection, std::string_view name) {
-  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-      xcb_intern_atom_reply(
-          connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr),
-      std::free);
+using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+Connection connect(const std::string& display) {
+  return {xcb_connect(display.c_str(), nullptr), xcb_disconnect};
+}
+
+template <class Reply>
+std::unique_ptr<Reply, decltype(&std::free)> take(Reply* reply) {
   if (!reply) give_up("The X server does not answer.");
-  return reply->atom;
+  return {reply, std::free};
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, std::string_view name) {
+  const auto request = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
+  return take(xcb_intern_atom_reply(connection, request, nullptr))->atom;
 }
 
 }  // namespace
@@ -42,17 +48,31 @@ std::string Display::describe(const std::string& title) const {
   return tool({"env", variable(), "xwininfo", "-stats", "-size", "-id", std::to_string(await_window(title))});
 }
 
+void Display::await_colour(std::int16_t x, std::int16_t y) const {
+  constexpr int kLeastSpread = 40;
+  constexpr int kLooks = 60'000;
+  const Connection server = connect(name_);
+  const xcb_window_t screen = xcb_setup_roots_iterator(xcb_get_setup(server.get())).data->root;
+  for (int look = 0; look < kLooks; ++look) {
+    const auto request = xcb_get_image(server.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen, x, y, 1, 1, ~0U);
+    const auto image = take(xcb_get_image_reply(server.get(), request, nullptr));
+    const auto [darkest, brightest] = std::ranges::minmax(ByteView(xcb_get_image_data(image.get()), 3));
+    if (brightest - darkest >= kLeastSpread) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  give_up("The pixel never had a colour.");
+}
+
 void Display::close_window(const std::string& title) const {
   const std::uint32_t window = await_window(title);
-  xcb_connection_t* connection = xcb_connect(name_.c_str(), nullptr);
-  const ScopeExit disconnect([&] { xcb_disconnect(connection); });
+  const Connection server = connect(name_);
   const xcb_client_message_event_t request{.response_type = XCB_CLIENT_MESSAGE,
                                            .format = 32,
                                            .window = window,
-                                           .type = atom(connection, "WM_PROTOCOLS"),
-                                           .data = {.data32 = {atom(connection, "WM_DELETE_WINDOW")}}};
-  if (xcb_request_check(connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                                                           reinterpret_cast<const char*>(&request)))) {
+                                           .type = atom(server.get(), "WM_PROTOCOLS"),
+                                           .data = {.data32 = {atom(server.get(), "WM_DELETE_WINDOW")}}};
+  if (xcb_request_check(server.get(), xcb_send_event_checked(server.get(), 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                             reinterpret_cast<const char*>(&request)))) {
     give_up("The window could not be asked to close.");
   }
 }

@@ -18,6 +18,9 @@ class Display {
   /// What xwininfo says of that window: its size, the limits of it and more.
   [[nodiscard]] std::string describe(const std::string& title) const;
 
+  /// Waits until this pixel of the screen is neither black, grey nor white. It looks every millisecond.
+  void await_colour(std::int16_t x, std::int16_t y) const;
+
   /// Asks the window to close, as its close button would.
   void close_window(const std::string& title) const;
   /// Gives it the keyboard and runs a command of xdotool, such as {"key", "Escape"}.
