@@ -25,7 +25,8 @@ constexpr std::string_view kInstallBridge = R"js((transport) => {
 
   async function listen(event, handler) {
     listeners.addEventListener(event, ({ detail }) => handler(detail));
-    await invoke("plugin:event|listen", { event });
+    // Messages keep their order, so the subscription stands before any later call. Its answer need not be awaited.
+    invoke("plugin:event|listen", { event });
   }
 
   transport.onMessage((text) => {

@@ -47,8 +47,12 @@ WebView::WebView(const Configuration& configuration, Window::Receiver receive)
 
   const gboolean automated = g_getenv(kDriverAddress) != nullptr;
   if (automated) offer_to_driver();
-  view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
-                                                             "is-controlled-by-automation", automated, nullptr))));
+  // The page is plain, and setting up the GPU would be a good part of the start.
+  const Owned<WebKitSettings> settings(webkit_settings_new());
+  webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  view_.reset(WEBKIT_WEB_VIEW(
+      g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "settings", settings.get(),
+                                     "is-controlled-by-automation", automated, nullptr))));
   install_bridge(std::move(receive));
   keep_to_the_page();
 }
