@@ -12,7 +12,7 @@ double seconds_until_drawn(const std::string& program) {
   std::optional<Child> child;
   return best_seconds(
       [&] {
-        child.emplace(Words{"env", display.variable(), "NO_AT_BRIDGE=1", program});
+        child.emplace(Words{"env", display.variable(), program});
         display.await_colour(kChartX, kChartY);
       },
       1);

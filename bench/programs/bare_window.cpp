@@ -1,5 +1,5 @@
 // The least that a WebKitGTK program can be, for the start of Morvane to be measured against: a window of the same
-// size with an empty page. The page has a colour so that one can see it arrive.
+// size with WebKit's default settings and an empty page. The page has a colour so that one can see it arrive.
 
 #include <webkit2/webkit2.h>
 

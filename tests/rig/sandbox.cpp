@@ -23,8 +23,10 @@ constexpr const char* kSandboxScript = R"(
   ip link set lo up
   export TMPDIR=/media HOME=/media/home
   mkdir "$HOME"
-  unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
+  unset DISPLAY WAYLAND_DISPLAY XDG_RUNTIME_DIR XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
   unset MORVANE_API_BASE ALL_PROXY all_proxy HTTPS_PROXY https_proxy HTTP_PROXY http_proxy NO_PROXY no_proxy
+  # There is no desktop session, and a window must not spend seconds on starting one.
+  export DBUS_SESSION_BUS_ADDRESS=disabled: NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
   "$@" || exit
 )";
 

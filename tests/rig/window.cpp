@@ -20,8 +20,7 @@ constexpr const char* kRecordingShell = R"(
 
 Words program_of(const Display& display, const Launch& launch) {
   const bool out_of_reach = launch.user && launch.executable.starts_with(built(""));
-  const Words words = Words{"env", display.variable(), "NO_AT_BRIDGE=1", "GSETTINGS_BACKEND=memory"} +
-                      launch.environment +
+  const Words words = Words{"env", display.variable()} + launch.environment +
                       Words{out_of_reach ? launch.user->install(launch.executable) : launch.executable} +
                       launch.arguments + Words{"--automation"};
   return launch.user ? launch.user->command(words) : words;

@@ -53,7 +53,7 @@ class Window final : public AppClient {
   /// Makes these events reach `events` and `await_job`.
   void listen(const Words& event_names);
 
-  /// Each waits for the folder picker and closes it.
+  /// Each waits for the folder picker and closes it. The path is typed, which is only reliable in ASCII.
   void pick_folder(const std::string& path);
   /// Takes the folder in which it stands.
   void confirm_picker();
