@@ -1,5 +1,7 @@
 #include "frame/windows/webview2.h"
 
+#include <bit>
+
 #include "frame/windows/message_loop.h"
 #include "platform/environment.h"
 #include "platform/folder.h"
@@ -21,7 +23,7 @@ constexpr int kInstalledRuntime = 0;
 template <class Entry>
 Entry find_entry(const std::string& library_path, const char* name) {
   HMODULE library = LoadLibraryExW(platform::to_wide(library_path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  return library ? reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
+  return library ? std::bit_cast<Entry>(GetProcAddress(library, name)) : nullptr;
 }
 
 /// Where Edge's updater has installed the runtime, for the machine or for the user.
