@@ -1,5 +1,6 @@
 #include "rig/display.h"
 
+#include <png.h>
 #include <xcb/xcb.h>
 
 namespace morvane::test {
@@ -20,6 +21,16 @@ std::unique_ptr<Reply, decltype(&std::free)> take(Reply* reply) {
 xcb_atom_t atom(xcb_connection_t* connection, std::string_view name) {
   const auto request = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
   return take(xcb_intern_atom_reply(connection, request, nullptr))->atom;
+}
+
+/// Four bytes for each pixel: blue, green, red and one that means nothing.
+Bytes read_screen(xcb_connection_t* connection, xcb_rectangle_t area) {
+  const xcb_window_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const auto request =
+      xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen, area.x, area.y, area.width, area.height, ~0U);
+  const auto image = take(xcb_get_image_reply(connection, request, nullptr));
+  const std::uint8_t* pixels = xcb_get_image_data(image.get());
+  return {pixels, pixels + xcb_get_image_data_length(image.get())};
 }
 
 }  // namespace
@@ -48,15 +59,24 @@ std::string Display::describe(const std::string& title) const {
   return tool({"env", variable(), "xwininfo", "-stats", "-size", "-id", std::to_string(await_window(title))});
 }
 
+void Display::save_screenshot(const std::string& title, const std::string& png_path) const {
+  const Connection server = connect(name_);
+  const auto place =
+      take(xcb_get_geometry_reply(server.get(), xcb_get_geometry(server.get(), await_window(title)), nullptr));
+  Bytes pixels = read_screen(server.get(), {place->x, place->y, place->width, place->height});
+  for (std::size_t opacity = 3; opacity < pixels.size(); opacity += 4) pixels[opacity] = 0xFF;
+  png_image image{
+      .version = PNG_IMAGE_VERSION, .width = place->width, .height = place->height, .format = PNG_FORMAT_BGRA};
+  if (!png_image_write_to_file(&image, png_path.c_str(), 0, pixels.data(), 0, nullptr)) give_up(image.message);
+}
+
 void Display::await_colour(std::int16_t x, std::int16_t y) const {
   constexpr int kLeastSpread = 40;
   constexpr int kLooks = 60'000;
   const Connection server = connect(name_);
-  const xcb_window_t screen = xcb_setup_roots_iterator(xcb_get_setup(server.get())).data->root;
   for (int look = 0; look < kLooks; ++look) {
-    const auto request = xcb_get_image(server.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen, x, y, 1, 1, ~0U);
-    const auto image = take(xcb_get_image_reply(server.get(), request, nullptr));
-    const auto [darkest, brightest] = std::ranges::minmax(ByteView(xcb_get_image_data(image.get()), 3));
+    const Bytes pixel = read_screen(server.get(), {x, y, 1, 1});
+    const auto [darkest, brightest] = std::minmax({pixel[0], pixel[1], pixel[2]});
     if (brightest - darkest >= kLeastSpread) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -18,6 +18,8 @@ class Display {
   /// What xwininfo says of that window: its size, the limits of it and more.
   [[nodiscard]] std::string describe(const std::string& title) const;
 
+  /// Writes what the screen shows in the place of that window.
+  void save_screenshot(const std::string& title, const std::string& png_path) const;
   /// Waits until this pixel of the screen is neither black, grey nor white. It looks every millisecond.
   void await_colour(std::int16_t x, std::int16_t y) const;
 

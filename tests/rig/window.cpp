@@ -2,8 +2,6 @@
 
 #include <csignal>
 
-#include "base/base64.h"
-
 namespace morvane::test {
 namespace {
 
@@ -123,9 +121,9 @@ void Window::select(std::string_view selector, std::string_view value) {
 }
 
 void Window::save_screenshot(const std::string& png_path) {
-  // The driver would give the last frame, whatever has changed since.
-  evaluate("for (let frame = 0; frame < 3; ++frame) await new Promise(requestAnimationFrame)");
-  put_file(png_path, as_text(must(decode_base64(must(from_json<std::string>(must(driver_.get("/screenshot"))))))));
+  // The screen lags behind the page. The driver's own screenshot never answers for a view that draws without the GPU.
+  evaluate("for (let frame = 0; frame < 4; ++frame) await new Promise(requestAnimationFrame)");
+  display_.save_screenshot(kTitle, png_path);
 }
 
 void Window::listen(const Words& event_names) {

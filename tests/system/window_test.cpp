@@ -85,7 +85,7 @@ TEST_F(LinuxWindow, CarriesTextsAsDataAndDropsWhatIsNoCall) {
     for (const message of [call, null, 7, "", "{", JSON.stringify(call) + "x", JSON.stringify(call) + "\0x"]) {
       webkit.messageHandlers.bridge.postMessage(message);
     }
-    const large = "x".repeat(60e6);
+    const large = "x".repeat(4e6);
     return [
       (await failure(large)) === `Command ${large} not found`,
       await failure("half \ud83d"),

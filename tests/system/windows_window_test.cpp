@@ -156,6 +156,7 @@ TEST_F(WindowsWindowUnderWine, HasItsSizesInLogicalPixels) {
   install_loader();
   RemoteApp app(program());
   EXPECT_EQ(state_of(app, "bounds"), Json(Json::Array{0, 0, 1560, 1170}));
+  EXPECT_EQ(state_of(app, "perMonitorDpi"), Json(true));
 
   const std::string window = std::to_string(display_->await_window("Morvane"));
   tool({"env", display_->variable(), "xdotool", "windowsize", window, "400", "300", "windowmove", window, "90", "90"});

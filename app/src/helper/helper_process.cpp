@@ -15,11 +15,7 @@ namespace morvane {
 namespace {
 
 constexpr const HelperMode* kModes[] = {
-    &kScanMode,
-    &kScrubMode,
-    &kSystemFoldersMode,
-    &kFindMode,
-    &kRecoverMode,
+    &kScanMode, &kScrubMode, &kSystemFoldersMode, &kFindMode, &kRecoverMode,
 };
 
 constexpr int kUsageExitCode = 2;

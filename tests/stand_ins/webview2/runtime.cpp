@@ -176,6 +176,8 @@ SlotObject* make_view() {
 SlotObject* make_controller(HWND parent) {
   require(IsWindow(parent), "the parent is a window");
   state["icon"] = GetClassLongPtrW(parent, GCLP_HICON) != 0;
+  state["perMonitorDpi"] =
+      GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(parent)) == DPI_AWARENESS_PER_MONITOR_AWARE;
   view = make_view();
   SlotObject* made = SlotObject::make("controller");
   made->put(4, sets("visible"));
