@@ -98,7 +98,8 @@ std::string Window::usable_element(std::string_view selector) {
 }
 
 void Window::click(std::string_view selector) {
-  must(driver_.post(usable_element(selector) + "/click"));
+  const Result<Json> clicked = driver_.post(usable_element(selector) + "/click");
+  if (!clicked) give_up(fmt::format("{} could not be clicked: {}", selector, clicked.error().message));
 }
 
 void Window::type(std::string_view selector, std::string_view text) {

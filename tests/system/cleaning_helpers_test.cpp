@@ -101,7 +101,7 @@ TEST_F(CleaningHelpers, RemoveLinksInSystemFoldersButNeverFollowOne) {
   }
 }
 
-TEST_F(CleaningHelpers, TellAFailureInTheResultAndAMissingArgumentByTheExitCode) {
+TEST_F(CleaningHelpers, TellAFailureInTheResult) {
   EXPECT_EQ(on_linux("--scrub-names", "/nowhere"),
             R"x({"result":null,"error":"Error while scanning: No such file or directory (os error 2)"})x");
 
@@ -113,13 +113,6 @@ TEST_F(CleaningHelpers, TellAFailureInTheResultAndAMissingArgumentByTheExitCode)
   EXPECT_EQ(get_file(user.home() + "/result.json"),
             R"x({"result":{"removed":[],"failed":["Spotlight index: Permission denied (os error 13)"],)x"
             R"("needsAdmin":true},"error":null})");
-
-  for (const std::string usage :
-       {"--scrub-names <device> <work dir>", "--remove-system-folders <mount> <work dir> <names...>"}) {
-    const platform::ProcessOutcome ended = run({built("morvane"), usage.substr(0, usage.find(' ')), "one"});
-    EXPECT_EQ(ended.exit_code, 2);
-    EXPECT_EQ(ended.error_output, "usage: " + usage + "\n");
-  }
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ TEST_F(Cleaning, LeavesNoTraceOnAMountedStickAndTouchesNothingLive) {
   const Json scanned = must(app.run_job("scan", "scan_disk", {{"mount", stick.path()}, {"full", true}}));
   EXPECT_EQ(member<ScanResult>(scanned, "result").data_clusters, 0);
   EXPECT_EQ(member<ScanResult>(scanned, "result").free_bytes, member<std::uint64_t>(finished, "cleanedBytes"));
+  const Json found = must(app.run_job("find", "find_deleted", {{"mount", stick.path()}}));
+  EXPECT_EQ(member(found, "files"), Json(Json::Array{}));
   EXPECT_EQ(names_in(stick.path()), names);
   for (const auto& [name, content] : live) EXPECT_TRUE(get_file(stick / name) == content) << name;
   stick.unmount();

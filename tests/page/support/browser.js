@@ -26,7 +26,7 @@ function policyFor(script) {
     "default-src 'self'",
     "style-src 'self' 'unsafe-inline'",
     "img-src 'self' data:",
-    "connect-src ipc: http://ipc.localhost",
+    "connect-src morvane: http://morvane.localhost",
     `script-src 'self' 'sha256-${createHash("sha256").update(script).digest("base64")}'`,
   ].join("; ");
 }
