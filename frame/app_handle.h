@@ -25,7 +25,7 @@ using CommandHandler = std::function<bool(Call)>;
 /// What commands and jobs can ask of the running application, from any thread.
 class AppHandle {
  public:
-  virtual ~AppHandle();
+  virtual ~AppHandle() = default;
 
   /// Sends an event to the page without waiting for it. Events and answers arrive in the order they were sent.
   virtual void emit(std::string_view event, const Json& payload) = 0;

@@ -14,9 +14,7 @@
 namespace morvane {
 namespace {
 
-constexpr const HelperMode* kModes[] = {
-    &kScanMode, &kScrubMode, &kSystemFoldersMode, &kFindMode, &kRecoverMode,
-};
+constexpr const HelperMode* kModes[] = {&kScanMode, &kFindMode, &kRecoverMode, &kScrubMode, &kSystemFoldersMode};
 
 constexpr int kUsageExitCode = 2;
 constexpr std::chrono::milliseconds kCancelTestInterval{200};

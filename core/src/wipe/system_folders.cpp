@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "platform/folder_walk.h"
 
 namespace morvane {
@@ -16,8 +17,7 @@ constexpr std::size_t kDeepestMeasured = 32;
 
 bool is_linux_trash(std::string_view name) {
   constexpr std::string_view kStart = ".Trash-";
-  return name.starts_with(kStart) && name != kStart &&
-         name.find_first_not_of("0123456789", kStart.size()) == std::string_view::npos;
+  return name.starts_with(kStart) && is_ascii_digits(name.substr(kStart.size()));
 }
 
 /// What a folder of this name is, without its size.

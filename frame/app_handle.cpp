@@ -1,7 +1,0 @@
-#include "frame/app_handle.h"
-
-namespace morvane::frame {
-
-AppHandle::~AppHandle() = default;
-
-}  // namespace morvane::frame
