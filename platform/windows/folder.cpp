@@ -27,12 +27,11 @@ std::optional<DWORD> target_attributes(const std::string& path) {
   return information.dwFileAttributes;
 }
 
-Result<Handle> open_directory(const std::string& path, Links links) {
-  // Not sharing deletion keeps anybody from putting a link in the folder's place while it is open.
-  Handle folder =
-      TRY(links == Links::Follow ? open_handle(path, 0, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS)
-                                 : open_handle(path, FILE_TRAVERSE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
-                                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
+/// Not sharing deletion keeps anybody from putting a link in a folder's place while it is open.
+constexpr DWORD kPinned = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+/// `folder`, which was opened at `path`, unless it is a file or a link that is refused.
+Result<Handle> as_directory(Handle folder, const std::string& path, Links links) {
   if (links == Links::Refuse && is_link(path)) return os_error(ERROR_CANT_ACCESS_FILE);
   BY_HANDLE_FILE_INFORMATION information{};
   TRY(check(GetFileInformationByHandle(native(folder), &information)));
@@ -67,7 +66,11 @@ std::size_t root_length(std::string_view path) {
 
 Result<Folder> Folder::open(const std::string& path, Links links) {
   const std::string verbatim = verbatim_path(path);
-  return Folder(TRY(open_directory(verbatim, links)), verbatim);
+  Handle folder =
+      TRY(links == Links::Follow ? open_handle(verbatim, 0, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS)
+                                 : open_handle(verbatim, FILE_TRAVERSE, kPinned, OPEN_EXISTING,
+                                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
+  return Folder(TRY(as_directory(std::move(folder), verbatim, links)), verbatim);
 }
 
 Result<std::vector<FolderEntry>> Folder::list() const {
@@ -96,11 +99,14 @@ std::uint64_t Folder::size_of(const FolderEntry& file) const {
 }
 
 Result<Folder> Folder::open_folder(const std::string& name) const {
-  return open(join_path(path_, name), Links::Refuse);
+  const std::string path = join_path(path_, name);
+  Handle folder = TRY(open_entry(handle_, name, FILE_TRAVERSE, kPinned, FILE_OPEN, FILE_OPEN_FOR_BACKUP_INTENT));
+  return Folder(TRY(as_directory(std::move(folder), path, Links::Refuse)), path);
 }
 
 Result<> Folder::create_folder(const std::string& name) const {
-  return check(CreateDirectoryW(entry_path(*this, name).c_str(), nullptr));
+  TRY(open_entry(handle_, name, FILE_LIST_DIRECTORY, kShareAll, FILE_CREATE, FILE_DIRECTORY_FILE));
+  return {};
 }
 
 Result<std::string> Folder::read_file(const std::string& name, std::size_t limit) const {

@@ -47,15 +47,16 @@ Result<> turn_compression_off(const Handle& file) {
 
 Result<std::unique_ptr<OutputFile>> System::create_file(const Folder& folder, const std::string& name,
                                                         CreateMode mode) {
-  const std::string path = join_path(folder.path(), name);
   const bool is_fill = mode == CreateMode::Fill;
   // Changing the compression takes read access too.
-  Result<Handle> opened =
-      open_handle(path, GENERIC_WRITE | (is_fill ? GENERIC_READ : FILE_READ_ATTRIBUTES), kShareAll,
-                  mode == CreateMode::New ? CREATE_NEW : OPEN_ALWAYS,
-                  FILE_FLAG_OPEN_REPARSE_POINT | (is_fill ? FILE_FLAG_WRITE_THROUGH | FILE_ATTRIBUTE_HIDDEN : 0));
+  Result<Handle> opened = open_entry(folder.handle(), name, GENERIC_WRITE | (is_fill ? GENERIC_READ : 0), kShareAll,
+                                     mode == CreateMode::New ? FILE_CREATE : FILE_OPEN_IF,
+                                     FILE_NON_DIRECTORY_FILE | (is_fill ? FILE_WRITE_THROUGH : 0),
+                                     is_fill ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL);
   // Windows answers "access denied" when a folder has the name.
-  if (!opened && mode == CreateMode::New && is_folder(path)) return os_error(ERROR_FILE_EXISTS);
+  if (!opened && mode == CreateMode::New && is_folder(join_path(folder.path(), name))) {
+    return os_error(ERROR_FILE_EXISTS);
+  }
   Handle file = TRY(std::move(opened));
 
   // The file is emptied only once it is known that nothing else is reached through it.

@@ -73,6 +73,22 @@ Result<Handle> open_handle(const std::string& path, DWORD access, DWORD sharing,
   return handle;
 }
 
+Result<Handle> open_entry(const Handle& folder, const std::string& name, DWORD access, DWORD sharing, ULONG disposition,
+                          ULONG options, ULONG attributes) {
+  std::wstring wide = to_wide(name);
+  if (wide.empty() || wide.size() > MAX_PATH) return os_error(ERROR_INVALID_NAME);
+  const auto length = static_cast<USHORT>(sizeof(wchar_t) * wide.size());
+  UNICODE_STRING entry{length, length, wide.data()};
+  OBJECT_ATTRIBUTES place{sizeof place, native(folder), &entry, OBJ_CASE_INSENSITIVE};
+  IO_STATUS_BLOCK outcome{};
+  HANDLE handle = nullptr;
+  const NTSTATUS status =
+      NtCreateFile(&handle, access | SYNCHRONIZE | FILE_READ_ATTRIBUTES, &place, &outcome, nullptr, attributes, sharing,
+                   disposition, options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+  if (!NT_SUCCESS(status)) return os_error(RtlNtStatusToDosError(status));
+  return adopt(handle);
+}
+
 Result<> control(const Handle& handle, DWORD code) {
   DWORD returned = 0;
   return check(DeviceIoControl(native(handle), code, nullptr, 0, nullptr, 0, &returned, nullptr));

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <winternl.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +54,11 @@ std::wstring sized_text(Call call) {
 
 /// CreateFileW on `path` as it stands.
 Result<Handle> open_handle(const std::string& path, DWORD access, DWORD sharing, DWORD disposition, DWORD flags);
+
+/// NtCreateFile on an entry of an open folder, never following a link at `name`. A path would not do: an empty folder
+/// can be turned into a junction while it is held open.
+Result<Handle> open_entry(const Handle& folder, const std::string& name, DWORD access, DWORD sharing, ULONG disposition,
+                          ULONG options, ULONG attributes = FILE_ATTRIBUTE_NORMAL);
 
 /// A control code without buffers.
 Result<> control(const Handle& handle, DWORD code);

@@ -22,14 +22,13 @@ Result<std::unique_ptr<OutputFile>> unique_destination(platform::System& system,
 
 Result<std::unique_ptr<OutputFile>> create_destination(platform::System& system, const Folder& top,
                                                        const DeletedFile& file) {
-  // All stay open, since Windows reaches the innermost by its path and must not meet a link on the way.
-  std::vector<Folder> folders;
-  const auto innermost = [&]() -> const Folder& { return folders.empty() ? top : folders.back(); };
+  std::optional<Folder> below;
+  const auto innermost = [&]() -> const Folder& { return below ? *below : top; };
   for (const auto piece : std::views::split(file.folder, '/')) {
     if (piece.empty()) continue;
     const std::string name = sanitize_folder_name({piece.begin(), piece.end()});
     std::ignore = innermost().create_folder(name);
-    folders.push_back(TRY(innermost().open_folder(name)));
+    below = TRY(innermost().open_folder(name));
   }
   return unique_destination(system, innermost(), sanitize_file_name(file.name));
 }
