@@ -13,18 +13,6 @@
 namespace morvane::platform {
 namespace {
 
-/// While it lives, an empty card reader fails a query instead of making Windows ask for a disk.
-class WithoutErrorDialogs {
- public:
-  WithoutErrorDialogs() { SetThreadErrorMode(SEM_FAILCRITICALERRORS, &previous_); }
-  WithoutErrorDialogs(const WithoutErrorDialogs&) = delete;
-  WithoutErrorDialogs& operator=(const WithoutErrorDialogs&) = delete;
-  ~WithoutErrorDialogs() { SetThreadErrorMode(previous_, nullptr); }
-
- private:
-  DWORD previous_ = 0;
-};
-
 DiskKind kind_of(const std::string& device) {
   // Asking for no access takes no administrator rights.
   const Result<Handle> volume = open_handle(device, 0, kShareAll, OPEN_EXISTING, 0);
@@ -102,7 +90,6 @@ std::optional<DWORD> volume_serial_number(const Folder& folder) {
 }  // namespace
 
 std::vector<PlatformDisk> System::platform_disks() {
-  const WithoutErrorDialogs quiet;
   // Drive roots only: a volume that is mounted in a folder would be taken for the drive that holds the folder.
   std::vector<PlatformDisk> disks;
   const DWORD letters = GetLogicalDrives();
@@ -114,7 +101,6 @@ std::vector<PlatformDisk> System::platform_disks() {
 }
 
 std::optional<VolumeSpace> System::volume_space(const std::string& path) {
-  const WithoutErrorDialogs quiet;
   const std::optional<std::wstring> root = volume_root(to_wide(path));
   DWORD sectors_per_cluster = 0;
   DWORD sector_size = 0;
@@ -146,13 +132,11 @@ bool System::is_startup_disk(const std::string& path) {
 }
 
 bool System::same_volume(const std::string& path, const std::string& other_path) {
-  const WithoutErrorDialogs quiet;
   const std::optional<std::string> root = resolved_volume_root(path);
   return root && root == resolved_volume_root(other_path);
 }
 
 bool System::is_still_mounted(const Folder& folder) {
-  const WithoutErrorDialogs quiet;
   const Result<Folder> named = Folder::open(folder.path(), Links::Follow);
   const std::optional<DWORD> serial_number = volume_serial_number(folder);
   return named && serial_number && serial_number == volume_serial_number(*named);

@@ -124,8 +124,18 @@ Result<std::string> Folder::read_file(const std::string& name, std::size_t limit
 }
 
 Result<> Folder::rename(const std::string& name, const std::string& new_name) const {
-  return check(MoveFileExW(entry_path(*this, name).c_str(), entry_path(*this, new_name).c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  // A virus scanner or the indexer opens every new file for a moment, and no rename succeeds meanwhile.
+  constexpr int kAttempts = 20;
+  constexpr DWORD kPauseMilliseconds = 50;
+  const std::wstring from = entry_path(*this, name);
+  const std::wstring to = entry_path(*this, new_name);
+  for (int attempt = 1; !MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+       ++attempt) {
+    const DWORD code = GetLastError();
+    if (attempt == kAttempts || (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION)) return os_error(code);
+    Sleep(kPauseMilliseconds);
+  }
+  return {};
 }
 
 void Folder::clear_read_only(const std::string& name) const {

@@ -12,6 +12,9 @@ namespace {
 /// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
 constexpr DWORD kDiskQuotaExceeded = 1295;
 
+/// From before `main`: an empty card reader or a pulled stick fails a call, instead of holding it up behind a dialog.
+[[maybe_unused]] const UINT kFormerErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+
 ErrorKind kind_of(DWORD code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
