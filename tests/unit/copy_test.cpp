@@ -12,29 +12,25 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 TEST(FileNames, AreMadeSafeForWindows) {
-  const std::array<const char*, 3> cases[] = {
-      // The name on the disk, that of the file, and that of the folder where it differs.
+  const std::pair<const char*, const char*> cases[] = {
       {"größe 😀.jpg", "größe 😀.jpg"},
       {"<>:\"/\\|?*\t\x7F\xC2\x9F", "____________"},
       {"\u3000name. ", "name"},
-      {"name .", "name ", "name"},
-      {"name. . .", "name. . ", "name"},
+      {"name .", "name"},
+      {"name. . .", "name"},
       {"", "unnamed"},
       {"..", "unnamed"},
       {". .", "unnamed"},
       {"NUL", "_NUL"},
       {"con.tar.gz", "_con.tar.gz"},
-      {"Aux .", "_Aux ", "_Aux"},
+      {"Aux .", "_Aux"},
       {"lpt9 .txt", "_lpt9 .txt"},
       {"COM²", "_COM²"},
       {"conout$", "_conout$"},
       {"com10", "com10"},
       {"console.con", "console.con"},
   };
-  for (const auto& [name, file, folder] : cases) {
-    EXPECT_EQ(sanitize_file_name(name), file);
-    EXPECT_EQ(sanitize_folder_name(name), folder ? folder : file);
-  }
+  for (const auto& [name, sanitized] : cases) EXPECT_EQ(sanitize_file_name(name), sanitized);
 }
 
 TEST(FileNames, GetTheirNumberBeforeTheLastExtension) {

@@ -24,7 +24,7 @@ class RecoverCommands : public testing::Test {
     volume.put(2, "hello");
     volume.put(3, photo);
     system.images[TestSystem::device_of("stick")] = volume.image;
-    system.disks = {{.name = "E:\\a/b", .file_system = "vfat", .mount_point = "stick", .total_bytes = 1},
+    system.disks = {{.name = "E:\\a/b?", .file_system = "vfat", .mount_point = "stick", .total_bytes = 1},
                     {.file_system = "vfat", .mount_point = "other", .total_bytes = 1},
                     {.name = "Home", .file_system = "ntfs", .mount_point = home.path(), .total_bytes = 1}};
   }
@@ -76,7 +76,7 @@ TEST_F(RecoverCommands, EachRecoveryTakesTheChosenFilesIntoANewFolder) {
   EXPECT_THAT(names_in(one.folder), ElementsAre("Recovered 0001.jpg"));
   EXPECT_THAT(names_in(none.folder), IsEmpty());
   const std::string name = platform::split_path(both.folder).name;
-  EXPECT_THAT(name, MatchesRegex("Recovered from E__a_b 2...-..-.. ...."));
+  EXPECT_THAT(name, MatchesRegex("Recovered from E__a_b_ 2...-..-.. ...."));
   // The minute can have changed once among the three.
   EXPECT_THAT(names_in(dest.path()), testing::AllOf(testing::SizeIs(3), testing::Contains(testing::EndsWith(" (2)"))));
 }

@@ -8,6 +8,7 @@
 #include "app/jobs/job.h"
 #include "app/jobs/recover_job.h"
 #include "app/jobs/scan_job.h"
+#include "core/recover/file_names.h"
 #include "core/volume/disk_list.h"
 #include "platform/environment.h"
 #include "platform/folder_walk.h"
@@ -36,9 +37,9 @@ Result<std::vector<DeletedFile>> chosen_files(AppState& state, const std::string
 }
 
 /// Gives the path of the new folder.
-Result<std::string> make_recovery_folder(const std::string& dest, std::string disk_name) {
-  std::ranges::replace_if(disk_name, [](char letter) { return letter == '/' || letter == ':' || letter == '\\'; }, '_');
-  const std::string stem = fmt::format("Recovered from {} {:%Y-%m-%d %H%M}", disk_name, platform::local_time_now());
+Result<std::string> make_recovery_folder(const std::string& dest, const std::string& disk_name) {
+  const std::string stem =
+      sanitize_file_name(fmt::format("Recovered from {} {:%Y-%m-%d %H%M}", disk_name, platform::local_time_now()));
   const platform::Folder parent = TRY(platform::Folder::open(dest, platform::Links::Follow));
   for (std::uint64_t number = 1;; ++number) {
     const std::string name = number == 1 ? stem : fmt::format("{} ({})", stem, number);

@@ -26,7 +26,7 @@ Result<std::unique_ptr<OutputFile>> create_destination(platform::System& system,
   const auto innermost = [&]() -> const Folder& { return below ? *below : top; };
   for (const auto piece : std::views::split(file.folder, '/')) {
     if (piece.empty()) continue;
-    const std::string name = sanitize_folder_name({piece.begin(), piece.end()});
+    const std::string name = sanitize_file_name({piece.begin(), piece.end()});
     std::ignore = innermost().create_folder(name);
     below = TRY(innermost().open_folder(name));
   }

@@ -33,13 +33,9 @@ bool names_a_device(std::string_view name) {
 std::string sanitize_file_name(std::string_view name) {
   std::u32string characters = decode_utf8(name);
   std::ranges::replace_if(characters, is_forbidden, U'_');
-  const std::string clean(without_trailing(trim(encode_utf8(characters)), "."));
-  if (without_trailing(clean, ". ").empty()) return "unnamed";
+  const std::string clean(without_trailing(trim(encode_utf8(characters)), ". "));
+  if (clean.empty()) return "unnamed";
   return names_a_device(clean) ? '_' + clean : clean;
-}
-
-std::string sanitize_folder_name(std::string_view name) {
-  return std::string(without_trailing(sanitize_file_name(name), ". "));
 }
 
 std::string numbered_file_name(std::string_view name, std::uint64_t number) {

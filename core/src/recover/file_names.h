@@ -9,11 +9,9 @@
 
 namespace morvane {
 
-/// `name` as the name of one file: never empty, a path or a device.
+/// `name` as the name of one file or folder: never empty, a path or a device. Nor does it end in a dot or a blank,
+/// with which other programs could not open it.
 [[nodiscard]] std::string sanitize_file_name(std::string_view name);
-
-/// The same for a folder, which Windows could not open again if its name ended in a blank.
-[[nodiscard]] std::string sanitize_folder_name(std::string_view name);
 
 /// "photo (2).jpg" for "photo.jpg" and 2.
 [[nodiscard]] std::string numbered_file_name(std::string_view name, std::uint64_t number);
