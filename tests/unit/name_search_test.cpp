@@ -78,6 +78,26 @@ TEST(NameSearch, FollowsAnExfatChainOnlyWhenItIsLongEnough) {
   EXPECT_THAT(files[2].extents, ElementsAre(Extent{10, 3}));
 }
 
+TEST(NameSearch, EntriesThatCoverTheVolumeAgainAndAgainCostNoMoreThanItHolds) {
+  constexpr std::uint64_t kCluster = 16 * kKiB;
+  SearchedVolume volume(FsType::ExFat, 200, kCluster);
+  std::string root;
+  for (Cluster i = 0; i < 40; ++i) {
+    put_le(volume.image, volume.layout.fat_offset + 4 * (kData + 2 * i), 4, kData + 2 * (i + 1));
+    root += exfat_slots({u"chained", kData, 40 * kCluster, false, true, false});
+  }
+  for (Cluster first = 10; first < 50; ++first) root += folder(u"overlapping", first, true, (90 - first) * kCluster);
+  volume.put_root(root);
+  // Unused slots, which unlike zeros do not end a directory, and one file that lies in all the folders.
+  volume.put(10, std::string(79 * kCluster, '\x01') + deleted_file(u"shared"));
+  volume.put(kData, "data");
+
+  const std::vector<DeletedFile> files = volume.found();
+  const auto chained = std::ranges::count_if(files, [](const DeletedFile& file) { return file.extents.size() == 40; });
+  EXPECT_THAT(chained, testing::AllOf(testing::Gt(10), testing::Lt(30)));
+  EXPECT_THAT(std::ranges::count(files, "shared", &DeletedFile::name), testing::AllOf(testing::Gt(5), testing::Lt(20)));
+}
+
 TEST(NameSearch, PassesOverWhatOperatingSystemsKeep) {
   SearchedVolume volume(FsType::ExFat, 200, 1024);
   volume.put_root(deleted_file(u"._a") + deleted_file(u".DS_Store") + deleted_file(u"._") + deleted_file(u".kept") +

@@ -37,6 +37,13 @@ class NameSearch {
   }
 
  private:
+  /// Deleted entries can share clusters, but only forged ones cover the volume again and again. Following all of those
+  /// would take time and memory without bound.
+  [[nodiscard]] bool is_forged(std::uint64_t clusters_seen) const {
+    constexpr std::uint64_t kMostCoverings = 4;
+    return clusters_seen > kMostCoverings * volume_.cluster_count;
+  }
+
   Result<std::vector<DirEntry>> read_root() {
     if (volume_.root_size != 0) {
       return read_dir_entries(volume_.type, TRY(read_at(volume_, volume_.root_offset, volume_.root_size)));
@@ -45,11 +52,13 @@ class NameSearch {
     return read_dir_clusters({.first_cluster = volume_.root_cluster});
   }
 
-  Result<std::vector<DirEntry>> read_dir_clusters(const DirEntry& directory) const {
+  Result<std::vector<DirEntry>> read_dir_clusters(const DirEntry& directory) {
     const std::vector<Extent> extents = directory.deleted
                                             ? std::vector{deleted_directory_run(directory)}
                                             : clusters_to_extents(live_directory_clusters(volume_, fat_, directory));
-    return read_dir_entries(volume_.type, TRY(read_clusters(volume_, extents, kLargestDirectory)));
+    const auto slots = TRY(read_clusters(volume_, extents, kLargestDirectory));
+    directory_clusters_ += divide_up(slots.size(), volume_.cluster_size);
+    return read_dir_entries(volume_.type, slots);
   }
 
   /// Its chain is gone, so it is taken to go on for as long as the clusters are free. FAT gives a directory no size.
@@ -76,16 +85,18 @@ class NameSearch {
     if (directory.first_cluster < kFirstCluster) return;
     // Before it counts as visited: renaming a folder leaves a deleted entry with the cluster of the live one.
     if (directory.deleted && !map_.is_free(directory.first_cluster)) return;
-    if (!visited_.insert(directory.first_cluster) || depth > kDeepestDirectory) return;
+    if (!visited_.insert(directory.first_cluster) || depth > kDeepestDirectory || is_forged(directory_clusters_))
+      return;
     if (const Result<std::vector<DirEntry>> entries = read_dir_clusters(directory)) {
       find_deleted_in_dir(*entries, path, depth);
     }
   }
 
   /// Deleting erases the chain on FAT, where one run is the best guess. On exFAT the chain often survives.
-  [[nodiscard]] std::vector<Extent> extents_of(const DirEntry& file, std::uint64_t count) const {
-    if (volume_.type == FsType::ExFat && !file.contiguous) {
+  std::vector<Extent> extents_of(const DirEntry& file, std::uint64_t count) {
+    if (volume_.type == FsType::ExFat && !file.contiguous && !is_forged(chain_clusters_)) {
       const std::vector<Cluster> chain = follow_cluster_chain(fat_, file.first_cluster, count);
+      chain_clusters_ += chain.size();
       if (chain.size() == count) return clusters_to_extents(chain);
     }
     return {{file.first_cluster, count}};
@@ -121,6 +132,8 @@ class NameSearch {
   const CancelFlag& cancel_;
   /// The first clusters of the directories taken so far; a damaged tree can loop.
   ClusterSet visited_;
+  std::uint64_t directory_clusters_ = 0;
+  std::uint64_t chain_clusters_ = 0;
   SectorBuffer buffer_;
   std::vector<DeletedFile> found_;
 };
