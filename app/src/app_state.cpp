@@ -13,9 +13,17 @@ Result<std::string> app_data_folder() {
 }
 
 Result<std::unique_ptr<AppState>> setup_app(platform::System& system, const std::string& data_folder) {
-  TRY(platform::create_folders(data_folder));
-  Statistics statistics = TRY(Statistics::load(system, data_folder));
-  auto state = std::make_unique<AppState>(data_folder, std::move(statistics));
+  const auto load = [&]() -> Result<Statistics> {
+    TRY(platform::create_folders(data_folder));
+    return Statistics::load(system, data_folder);
+  };
+  Result<Statistics> statistics = load();
+  if (!statistics && statistics.error().kind == ErrorKind::DiskFull) {
+    // An interrupted cleaning may have filled this very disk, and only a start removes what it left.
+    remove_cleaning_leftovers(system, {});
+    statistics = load();
+  }
+  auto state = std::make_unique<AppState>(data_folder, TRY(std::move(statistics)));
   state->leftover_removal =
       std::jthread([&system](const std::stop_token& stop) { remove_cleaning_leftovers(system, stop); });
   return state;

@@ -2,6 +2,7 @@
 
 #include "rig/plain_user.h"
 #include "rig/sandbox.h"
+#include "rig/volumes.h"
 
 namespace morvane::test {
 namespace {
@@ -22,6 +23,17 @@ TEST_F(AppStart, LeavesStatisticsAloneThatCannotBeReadJustNow) {
   EXPECT_EQ(total_at_a_start(), 0);
   tool({"chmod", "600", file});
   EXPECT_EQ(total_at_a_start(), 7);
+}
+
+TEST_F(AppStart, SucceedsOnADiskThatAnInterruptedCleaningLeftFull) {
+  const Image image(FsType::ExFat);
+  const LoopMount disk(image);
+  run({"dd", "if=/dev/zero", "bs=4k", "of=" + disk / ".Morvaning.x000"});
+  ASSERT_NE(run({"mkdir", disk / "data"}).exit_code, 0);
+
+  platform::System system;
+  must(setup_app(system, disk / "data"));
+  EXPECT_THAT(names_in(disk.path()), testing::ElementsAre("data"));
 }
 
 }  // namespace
