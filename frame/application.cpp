@@ -11,7 +11,7 @@ namespace {
 constexpr int kFailedStart = 101;
 
 [[noreturn]] void end_with_failure(int exit_code, std::string_view what, const Error& reason) {
-  platform::print_error_line(fmt::format("{}: {}", what, reason.message));
+  platform::report_fatal_line(fmt::format("{}: {}", what, reason.message));
   platform::end_process(exit_code);
 }
 
@@ -32,9 +32,15 @@ void Application::run(const Hooks& hooks) {
   if (!ready) abort_start("Failed to setup app: error encountered during setup hook", ready.error());
   hooks.on_run_event(RunEvent::Ready);
 
-  window_->run();
-  bridge_.close();
-  hooks.on_run_event(RunEvent::Exit);
+  const auto wind_up = [&] {
+    bridge_.close();
+    hooks.on_run_event(RunEvent::Exit);
+  };
+  window_->run([&] {
+    wind_up();
+    platform::end_process(EXIT_SUCCESS);
+  });
+  wind_up();
 
   if (const std::optional<platform::Command> successor = *successor_.lock()) {
     const Result<> started = platform::start_detached(*successor);

@@ -20,7 +20,8 @@ class Window {
   static Result<std::unique_ptr<Window>> open(const Configuration& configuration, Receiver receive);
 
   /// The event loop. When it returns, the window has left the screen and the web view is closed.
-  virtual void run() = 0;
+  /// When Windows shuts down or the user logs off there is no time for that, and `end_now` is called from inside it.
+  virtual void run(std::function<void()> end_now) = 0;
 
   // The rest is for any thread, also after the event loop has ended.
 

@@ -42,7 +42,7 @@ class LinuxWindow final : public Window {
     gtk_widget_grab_focus(view_.widget());
   }
 
-  void run() override {
+  void run(std::function<void()> /*end_now*/) override {
     gtk_main();
     // The exit may have long to wait for a job, and no window that does not respond may stay on the screen.
     gtk_widget_destroy(GTK_WIDGET(window_));

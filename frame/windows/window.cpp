@@ -4,6 +4,8 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "frame/task_queue.h"
 #include "frame/windows/folder_picker.h"
 #include "frame/windows/message_loop.h"
@@ -52,12 +54,17 @@ class WindowsWindow final : public Window {
 
     // Only now is it known on which screen the window is, and so how large its pixels are.
     const POINT size = outer_size(settings_.size);
-    SetWindowPos(window_, nullptr, 0, 0, size.x, size.y, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT room = work_area();
+    RECT offered{};
+    GetWindowRect(window_, &offered);
+    SetWindowPos(window_, nullptr, std::min(offered.left, room.right - size.x),
+                 std::min(offered.top, room.bottom - size.y), size.x, size.y, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(window_, SW_SHOW);
     return view_.attach(window_);
   }
 
-  void run() override {
+  void run(std::function<void()> end_now) override {
+    end_now_ = std::move(end_now);
     loop_.run();
     // The exit may have long to wait for a job, and no window that does not respond may stay on the screen.
     destroy();
@@ -79,17 +86,21 @@ class WindowsWindow final : public Window {
  private:
   static LRESULT CALLBACK dispatch(HWND window, UINT message, WPARAM first, LPARAM second) {
     auto* self = reinterpret_cast<WindowsWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return self && self->handle(message, second) ? 0 : DefWindowProcW(window, message, first, second);
+    return self && self->handle(message, first, second) ? 0 : DefWindowProcW(window, message, first, second);
   }
 
   /// False for a message that Windows is to handle as usual.
-  bool handle(UINT message, LPARAM detail) {
+  bool handle(UINT message, WPARAM flag, LPARAM detail) {
     switch (message) {
       case kRunTasks:
         tasks_.run_pending();
         return true;
       case WM_CLOSE:
         loop_.end();
+        return true;
+      case WM_ENDSESSION:
+        // Once this message is answered, the process can be ended at any moment.
+        if (flag && end_now_) end_now_();
         return true;
       case WM_GETMINMAXINFO:
         reinterpret_cast<MINMAXINFO*>(detail)->ptMinTrackSize = outer_size(settings_.least_size);
@@ -106,13 +117,23 @@ class WindowsWindow final : public Window {
     }
   }
 
-  /// With the frame, and in the pixels of the window's screen.
+  /// The window's screen without the task bar.
+  [[nodiscard]] RECT work_area() const {
+    MONITORINFO screen{.cbSize = sizeof screen, .rcWork = {0, 0, LONG_MAX, LONG_MAX}};
+    GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &screen);
+    return screen.rcWork;
+  }
+
+  /// With the frame, in the pixels of the window's screen, and no larger than that: a scaled laptop screen is lower
+  /// than our window, whose buttons would lie below it.
   [[nodiscard]] POINT outer_size(Size inside) const {
     const int dpi = static_cast<int>(GetDpiForWindow(window_));
     RECT box{0, 0, MulDiv(inside.width, dpi, USER_DEFAULT_SCREEN_DPI),
              MulDiv(inside.height, dpi, USER_DEFAULT_SCREEN_DPI)};
     AdjustWindowRectExForDpi(&box, kStyle, FALSE, 0, dpi);
-    return {box.right - box.left, box.bottom - box.top};
+    const RECT room = work_area();
+    return {std::min(box.right - box.left, room.right - room.left),
+            std::min(box.bottom - box.top, room.bottom - room.top)};
   }
 
   void destroy() {
@@ -123,6 +144,7 @@ class WindowsWindow final : public Window {
   const WindowSettings& settings_;
   WebView view_;
   MessageLoop loop_;
+  std::function<void()> end_now_;
   /// Set once, before any other thread knows of the window.
   HWND window_ = nullptr;
   TaskQueue tasks_{[this] { PostMessageW(window_, kRunTasks, 0, 0); }};

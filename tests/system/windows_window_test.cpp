@@ -11,7 +11,10 @@ namespace {
 
 using testing::AllOf;
 using testing::ContainsRegex;
+using testing::ElementsAre;
+using testing::Gt;
 using testing::HasSubstr;
+using testing::Le;
 using testing::Not;
 using testing::SizeIs;
 using testing::StartsWith;
@@ -40,6 +43,12 @@ class WindowsWindowUnderWine : public SandboxTest {
   }
   [[nodiscard]] Words program(const Words& environment = {}) const {
     return on_display({R"(C:\Morvane\morvane.exe)"}, environment);
+  }
+
+  void scale_screen(const std::string& dpi) const {
+    tool(on_display(
+        {"reg", "add", R"(HKCU\Control Panel\Desktop)", "/v", "LogPixels", "/t", "REG_DWORD", "/d", dpi, "/f"}));
+    wine_->restart();
   }
 
   void expect_orderly_exit(RemoteApp& app) const {
@@ -136,6 +145,10 @@ TEST_F(WindowsWindowUnderWine, FindsAnInstalledRuntimeOrFailsWithItsLine) {
     tool(on_display({"reg", "add", root + key, "/v", "EBWebView", "/d", folder, "/f", "/reg:32"}));
   };
   expect_failure({}, "the Microsoft Edge WebView2 runtime is not installed\n");
+  // Started as by a double click, it has no standard error and shows the line in a box.
+  Child starter(on_display({"start", "/wait", R"(C:\Morvane\morvane.exe)"}));
+  display_->close_window("Morvane");
+  EXPECT_EQ(starter.finish(), 101);
 
   install_stand_in("/Edge/1.0/EBWebView/x64/EmbeddedBrowserWebView.dll");
   // The second time, the machine's entry is left over from a runtime that is gone.
@@ -150,9 +163,7 @@ TEST_F(WindowsWindowUnderWine, FindsAnInstalledRuntimeOrFailsWithItsLine) {
 }
 
 TEST_F(WindowsWindowUnderWine, HasItsSizesInLogicalPixels) {
-  tool(on_display(
-      {"reg", "add", R"(HKCU\Control Panel\Desktop)", "/v", "LogPixels", "/t", "REG_DWORD", "/d", "144", "/f"}));
-  wine_->restart();
+  scale_screen("144");
   install_loader();
   RemoteApp app(program());
   EXPECT_EQ(state_of(app, "bounds"), Json(Json::Array{0, 0, 1560, 1170}));
@@ -164,6 +175,28 @@ TEST_F(WindowsWindowUnderWine, HasItsSizesInLogicalPixels) {
     const Json state = must(app.call("runtime:state"));
     return member(state, "bounds") == Json(Json::Array{0, 0, 1290, 990}) && state.find("moved");
   });
+}
+
+TEST_F(WindowsWindowUnderWine, IsNoLargerThanTheScreen) {
+  scale_screen("288");
+  install_loader();
+  RemoteApp app(program());
+  const auto bounds = must(from_json<std::vector<std::uint32_t>>(state_of(app, "bounds")));
+  EXPECT_THAT(bounds, ElementsAre(0, 0, AllOf(Gt(2000), Le(2200)), AllOf(Gt(1500), Le(1700))));
+}
+
+TEST_F(WindowsWindowUnderWine, LoggingOffStopsACleaningAndLeavesNoFillFile) {
+  const Image image(64 * kGiB, {"mkfs.exfat"});
+  const LoopMount stick(image);
+  wine_->add_drive('e', stick.path(), stick.device());
+  install_loader();
+  RemoteApp app(program());
+  must(app.call("start_cleaning", {{"mount", "E:\\"}, {"method", "fast"}}));
+  wait_until("the fill began", [&] { return platform::path_exists(stick / ".Morvaning.x000"); });
+
+  app.begin_call("runtime:log-off", {});
+  EXPECT_EQ(app.process().finish(), 0);
+  EXPECT_THAT(names_in(stick.path()), testing::IsEmpty());
 }
 
 TEST_F(WindowsWindowUnderWine, PicksAFolderWhileOtherCallsGoOn) {

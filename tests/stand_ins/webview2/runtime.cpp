@@ -22,6 +22,7 @@ using platform::to_wide;
 using Task = std::function<void()>;
 
 HWND mailbox = nullptr;
+HWND program_window = nullptr;
 SlotObject* view = nullptr;
 std::optional<ProgramHandler> on_navigation, on_message, on_new_window, on_request;
 std::string page;
@@ -122,10 +123,17 @@ void make_response(IStream* stream, int status, LPCWSTR reason, LPCWSTR headers,
                                  {"body", encode_base64(body)}};
 }
 
+/// As Windows does it: the program is told, and killed when it has answered.
+void log_off() {
+  SendMessageW(program_window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  TerminateProcess(GetCurrentProcess(), EXIT_FAILURE);
+}
+
 Json obey(const std::string& command, const Json& arguments) {
   if (command == "runtime:navigate") return navigate(*arguments.find("address"));
   if (command == "runtime:open-window") return open_window();
   if (command == "runtime:request") return request(*arguments.find("address"));
+  if (command == "runtime:log-off") log_off();
   if (command == "runtime:post") post(*arguments.find("source"), *arguments.find("message"));
   return to_json(state);
 }
@@ -175,6 +183,7 @@ SlotObject* make_view() {
 
 SlotObject* make_controller(HWND parent) {
   require(IsWindow(parent), "the parent is a window");
+  program_window = parent;
   state["icon"] = GetClassLongPtrW(parent, GCLP_HICON) != 0;
   state["perMonitorDpi"] =
       GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(parent)) == DPI_AWARENESS_PER_MONITOR_AWARE;
