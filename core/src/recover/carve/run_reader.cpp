@@ -28,10 +28,10 @@ bool RunReader::read_beyond(std::uint64_t offset, std::size_t least) {
   interrupted_ = cancel_;
   if (interrupted_) return false;
 
-  // A carver that leaps from header to header gets small reads, and one that reads straight on ever larger ones.
-  const bool reads_on = beyond_.holds(offset, 0);
-  const std::uint64_t ahead = std::clamp(reads_on ? 2 * beyond_.bytes.size() : 0, volume_.sector_size, kLargestRead);
   const std::uint64_t start = offset - offset % volume_.sector_size;
+  // A carver that leaps from header to header gets small reads, and one that reads straight on ever larger ones.
+  const bool reads_on = beyond_.holds(start, 0);
+  const std::uint64_t ahead = std::clamp(reads_on ? 2 * beyond_.bytes.size() : 0, volume_.sector_size, kLargestRead);
   const std::uint64_t stop = std::min(std::max(start + ahead, offset + least), end_);
   return beyond_.read(volume_, start, stop - start).has_value();
 }
