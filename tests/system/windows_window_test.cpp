@@ -45,9 +45,11 @@ class WindowsWindowUnderWine : public SandboxTest {
     return on_display({R"(C:\Morvane\morvane.exe)"}, environment);
   }
 
-  void scale_screen(const std::string& dpi) const {
-    tool(on_display(
-        {"reg", "add", R"(HKCU\Control Panel\Desktop)", "/v", "LogPixels", "/t", "REG_DWORD", "/d", dpi, "/f"}));
+  void scale_screen(const char* dpi) const {
+    // Without the second value, Wine takes every program for aware of the screen's density.
+    for (const auto& [name, value] : {std::pair{"LogPixels", dpi}, {"DpiScalingVer", "4096"}}) {
+      tool(on_display({"reg", "add", R"(HKCU\Control Panel\Desktop)", "/v", name, "/t", "REG_DWORD", "/d", value, "/f"}));
+    }
     wine_->restart();
   }
 
