@@ -36,7 +36,7 @@ class Folder {
   [[nodiscard]] const std::string& path() const { return path_; }
   [[nodiscard]] const Handle& handle() const { return handle_; }
 
-  /// The entries in the system's order, without "." and "..". Entries that cannot be read are left out.
+  /// The entries in the system's order, without "." and "..". All of them, or a failure.
   Result<std::vector<FolderEntry>> list() const;
   /// The size of a listed file; 0 when it cannot be learned.
   [[nodiscard]] std::uint64_t size_of(const FolderEntry& file) const;

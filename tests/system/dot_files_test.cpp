@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
+
+#include <csignal>
 
 #include "base/scope_exit.h"
 #include "rig/sandbox.h"
@@ -53,6 +56,20 @@ TEST_F(DotFileLinks, AreNeverFollowedUnderWine) {
   wine.add_drive('e', disk->path());
   RemoteApp app(wine.headless());
   expect_only_its_own_file_goes(app, "E:\\");
+}
+
+TEST_F(DotFiles, ADiskThatGoesAwayDoesNotCountAsRidOfThem) {
+  static const TempFolder folder;
+  static const std::string disk = folder / "disk";
+  static const std::string gone = folder / "gone";
+  put_file(disk + "/._a", std::string("\0\5\x16\7", 4));
+  // The lease refuses the removal's look into the file, and its signal takes the disk away at that very moment.
+  const platform::Handle file = open_for_reading(disk + "/._a");
+  std::signal(SIGIO, [](int) { std::rename(disk.c_str(), gone.c_str()); });
+  ASSERT_EQ(fcntl(static_cast<int>(file.native()), F_SETLEASE, F_WRLCK), 0);
+
+  EXPECT_EQ(write_record(clean_dot_files_worker(disk)), R"({"removed":0,"removedBytes":0,"left":1})");
+  EXPECT_THAT(names_in(gone), testing::ElementsAre("._a"));
 }
 
 }  // namespace

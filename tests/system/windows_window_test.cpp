@@ -48,7 +48,8 @@ class WindowsWindowUnderWine : public SandboxTest {
   void scale_screen(const char* dpi) const {
     // Without the second value, Wine takes every program for aware of the screen's density.
     for (const auto& [name, value] : {std::pair{"LogPixels", dpi}, {"DpiScalingVer", "4096"}}) {
-      tool(on_display({"reg", "add", R"(HKCU\Control Panel\Desktop)", "/v", name, "/t", "REG_DWORD", "/d", value, "/f"}));
+      tool(on_display(
+          {"reg", "add", R"(HKCU\Control Panel\Desktop)", "/v", name, "/t", "REG_DWORD", "/d", value, "/f"}));
     }
     wine_->restart();
   }

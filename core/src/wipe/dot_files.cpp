@@ -65,16 +65,22 @@ DotFileCount count_dot_files_worker(const std::string& mount) {
 
 DotCleanResult clean_dot_files_worker(const std::string& mount) {
   const DotFileCount before = count_dot_files_worker(mount);
+  DotFileCount deleted;
   // Each file goes while its folder is open, so no link that appears on its path can redirect the removal.
-  visit_dot_files(mount, kNeverCancelled, kDotFileEntryLimit, [](const Folder& parent, const FolderEntry& file) {
-    if (parent.read_file(file.name, kAppleDoubleMagic.size()).value_or("") == kAppleDoubleMagic) {
-      std::ignore = parent.remove_file(file.name);
-    }
+  visit_dot_files(mount, kNeverCancelled, kDotFileEntryLimit, [&](const Folder& parent, const FolderEntry& file) {
+    if (parent.read_file(file.name, kAppleDoubleMagic.size()).value_or("") != kAppleDoubleMagic) return;
+    const std::uint64_t size = parent.size_of(file);
+    if (!parent.remove_file(file.name)) return;
+    ++deleted.count;
+    deleted.bytes += size;
   });
+
+  // On a disk that can no longer be read, the second count finds nothing although nothing was removed.
   const DotFileCount after = count_dot_files_worker(mount);
-  return {.removed = decrease(before.count, after.count),
-          .removed_bytes = decrease(before.bytes, after.bytes),
-          .left = after.count};
+  const std::uint64_t removed = std::min(decrease(before.count, after.count), deleted.count);
+  return {.removed = removed,
+          .removed_bytes = std::min(decrease(before.bytes, after.bytes), deleted.bytes),
+          .left = std::max(after.count, before.count - removed)};
 }
 
 }  // namespace morvane

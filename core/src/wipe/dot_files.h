@@ -20,7 +20,7 @@ struct DotFileCount {
   }
 };
 
-/// The difference between a count before and one after the removal.
+/// The difference between a count before and one after the removal, but never more than was really deleted.
 struct DotCleanResult {
   std::uint64_t removed = 0;
   std::uint64_t removed_bytes = 0;
