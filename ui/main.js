@@ -18,7 +18,13 @@ import { showFailure } from "./shared/dom.js";
 import { state } from "./shared/state.js";
 import { loadStats, showVersion } from "./views/footer.js";
 
+/** The web view would reload the page on these keys, and a running job would lose its progress and its Stop button. */
+function refuseReload(event) {
+  if (event.key === "F5" || (event.ctrlKey && event.key.toLowerCase() === "r")) event.preventDefault();
+}
+
 async function init() {
+  if (window.morvaneBridge) addEventListener("keydown", refuseReload);
   state.info = await backend.invoke("app_info");
   showVersion(state.info);
 

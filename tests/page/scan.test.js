@@ -108,18 +108,18 @@ pageTest("a failure for lack of disk access offers the settings and a quick scan
   await app.called("scan_disk", [{ mount: "E:\\", full: false }]);
 });
 
-pageTest("a job's end that overtakes the answer to its start still ends the job", {}, async (app) => {
+pageTest("a double click starts one scan, and the keys that would reload the page do nothing", {}, async (app) => {
   const slowStart = heldAnswer();
   app.answers.scan_disk = slowStart;
   await app.click("#fullScanBtn");
-  await app.emit("scan-progress", { scannedBytes: GB, totalBytes: GB, percent: 100 });
-  await app.emit("scan-failed", "Not a FAT disk.");
+  await app.click("#fullScanBtn");
   slowStart.give(null);
-  await app.sees({
-    "#scanLabel": { textContent: "Full scan of the free space…" },
-    "#message": error("Not a FAT disk."),
-    "#fullScanBtn": ENABLED,
-  });
+  await app.sees({ "#scanLabel": "Full scan of the free space…" });
+  await app.called("scan_disk", [{ mount: "E:\\", full: true }]);
+
+  const keys = [{ key: "F5" }, { key: "R", ctrlKey: true }, { key: "r" }];
+  const press = (all) => all.map((key) => dispatchEvent(new KeyboardEvent("keydown", { ...key, cancelable: true })));
+  assert.deepEqual(await app.page.evaluate(press, keys), [false, false, true]);
 });
 
 pageTest("a search reports its phases and leaves the found box", {}, async (app) => {

@@ -1,6 +1,6 @@
 // Cleaning the free space: the method, the start, the stop and the job's events.
 
-import { passOver, send, startJob } from "../shared/backend.js";
+import { backend, passOver, send } from "../shared/backend.js";
 import { runDialog } from "../shared/dialogs.js";
 import { $, oneAtATime, setMessage, setText, showFailure } from "../shared/dom.js";
 import { counted, formatBytes, formatDuration, joinPresent } from "../shared/formatters.js";
@@ -17,7 +17,7 @@ import { showDisk } from "../views/disk-view.js";
 import { loadStats } from "../views/footer.js";
 import { updateStartButton } from "../views/locks.js";
 import { confirmCleaning } from "./cleaning-confirmation.js";
-import { reloadDisks, selectDisk } from "./disks.js";
+import { reloadDisks, requireStillMounted, selectDisk } from "./disks.js";
 
 const METHOD_HINTS = {
   fast: "One pass with zeros. Enough for SSDs and for almost every situation.",
@@ -49,14 +49,19 @@ async function startCleaning() {
   const remove = await confirmCleaning(disk, method);
   if (!remove) return;
 
-  await startJob("start_cleaning", { mount: disk.mountPoint, method, remove }, () => {
-    Object.assign(state, { cleaning: true, finishing: false, done: null, progress: null });
-    cleanedMount = disk.mountPoint;
-    selectDisk(cleanedMount);
-    showCleaningStarted();
-    setMessage("Cleaning in progress…");
-    showDisk();
-  }).catch(showFailure);
+  try {
+    await requireStillMounted(disk);
+    await backend.invoke("start_cleaning", { mount: disk.mountPoint, method, remove });
+  } catch (failure) {
+    showFailure(failure);
+    return;
+  }
+  Object.assign(state, { cleaning: true, finishing: false, done: null, progress: null });
+  cleanedMount = disk.mountPoint;
+  selectDisk(cleanedMount);
+  showCleaningStarted();
+  setMessage("Cleaning in progress…");
+  showDisk();
 }
 
 function stopCleaning() {

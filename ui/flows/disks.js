@@ -25,6 +25,14 @@ export function reloadDisks() {
   return loadDisks().catch(showDisk);
 }
 
+/** A mount point passes to the next stick that is plugged in, so it alone does not prove that the disk is the same. */
+export async function requireStillMounted(disk) {
+  const isSame = (listed) =>
+    ["mountPoint", "name", "fileSystem", "totalBytes"].every((key) => listed[key] === disk[key]);
+  const disks = await backend.invoke("list_disks");
+  if (!disks.some(isSame)) throw new Error(`Disk ${disk.mountPoint} is no longer available.`);
+}
+
 export function wireDiskChoice() {
   $("diskSelect").addEventListener("change", () => {
     setMessage("");

@@ -7,7 +7,7 @@ import { errorText } from "../shared/formatters.js";
 import { currentDisk, forgetDisk, state } from "../shared/state.js";
 import { clearDone, showDisk } from "../views/disk-view.js";
 import { chosenOption, fillFormatDialog, updateFormatFields } from "../views/format-fields.js";
-import { reloadDisks, selectDisk } from "./disks.js";
+import { reloadDisks, requireStillMounted, selectDisk } from "./disks.js";
 
 // The disk whose erasure the dialog asks about. The choice behind the dialog can change, so it is not consulted again.
 let namedDisk = null;
@@ -31,14 +31,6 @@ async function openFormatDialog() {
   $("formatConfirm").checked = false;
   updateFormatButtons();
   $("formatDialog").showModal();
-}
-
-/** A mount point passes to the next stick that is plugged in, so it alone does not prove that the disk is the same. */
-async function requireStillMounted(disk) {
-  const isSame = (listed) =>
-    ["mountPoint", "name", "fileSystem", "totalBytes"].every((key) => listed[key] === disk[key]);
-  const disks = await backend.invoke("list_disks");
-  if (!disks.some(isSame)) throw new Error(`Disk ${disk.mountPoint} is no longer available.`);
 }
 
 function setFormatting(formatting) {

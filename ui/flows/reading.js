@@ -1,7 +1,7 @@
 // What a scan and a search have in common: both read a disk's free space, and both report in the scan box.
 
-import { startJob } from "../shared/backend.js";
-import { clampPercent, setBar, setMessage, setText, showFailure } from "../shared/dom.js";
+import { backend } from "../shared/backend.js";
+import { clampPercent, oneAtATime, setBar, setMessage, setText, showFailure } from "../shared/dom.js";
 import { currentDisk, isCurrentDisk, scanEta, state } from "../shared/state.js";
 import { drawChart } from "../views/chart.js";
 import { clearDone, showDisk } from "../views/disk-view.js";
@@ -12,25 +12,26 @@ const PERMISSION_NOTES = {
   linux: "Linux may ask for your password to read the disk.",
 };
 
-/** Starts a job with `command` and `args`, and shows it under `label`. `full` is false when it reads only a sample. */
-export function startReading(command, args, { label, full, finding = false }) {
-  const { mount } = args;
-  clearDone();
-  return startJob(command, args, () => {
-    state.scanning = true;
-    state.finding = finding;
-    state.scanProgress = { mount, full, percent: 0, scannedBytes: 0, totalBytes: 0 };
-    // The native side drops its last search when a new one starts.
-    if (finding) state.found.delete(mount);
+function beginReading(mount, { label, full, finding = false }) {
+  state.scanning = true;
+  state.finding = finding;
+  state.scanProgress = { mount, full, percent: 0, scannedBytes: 0, totalBytes: 0 };
+  // The native side drops its last search when a new one starts.
+  if (finding) state.found.delete(mount);
 
-    scanEta.reset();
-    setText("scanLabel", label);
-    setText("scanPercent", "");
-    setBar("barScan", 0);
-    setMessage(PERMISSION_NOTES[state.info.platform] ?? "");
-    showDisk();
-  }).catch(showFailure);
+  scanEta.reset();
+  setText("scanLabel", label);
+  setText("scanPercent", "");
+  setBar("barScan", 0);
+  setMessage(PERMISSION_NOTES[state.info.platform] ?? "");
+  showDisk();
 }
+
+/** Starts a job with `command` and `args`, and shows it under `job.label`. `job.full` is false for a mere sample. */
+export const startReading = oneAtATime((command, args, job) => {
+  clearDone();
+  return backend.invoke(command, args).then(() => beginReading(args.mount, job), showFailure);
+});
 
 /** Shows a progress record in the bar and the chart, with `text` as its figures. */
 export function showReadingProgress({ percent, scannedBytes, totalBytes }, text) {

@@ -1,6 +1,6 @@
 // The recovery dialog: it lists a search's files, and copies the ticked ones into a folder of the user's choice.
 
-import { backend, send, startJob } from "../shared/backend.js";
+import { backend, send } from "../shared/backend.js";
 import { keepOpenWhile } from "../shared/dialogs.js";
 import { $, oneAtATime, setBar, setMessageLine, setText, setVisible } from "../shared/dom.js";
 import { counted, errorText, formatBytes, formatTotalSize, grouped, joinPresent } from "../shared/formatters.js";
@@ -102,7 +102,9 @@ async function recoverSelected() {
   const ids = selectedFiles().map((file) => file.id);
   try {
     const dest = await backend.invoke("choose_folder");
-    if (dest) await startJob("recover_files", { mount, ids, dest }, beginRecover);
+    if (!dest) return;
+    await backend.invoke("recover_files", { mount, ids, dest });
+    beginRecover();
   } catch (failure) {
     showRecoverFailure(failure);
   }

@@ -31,10 +31,13 @@ function onFindFinished(search) {
   if (isCurrentDisk(search.mount)) openRecoverDialog();
 }
 
+// A search fails in the ways of a scan.
+const onFindFailed = onScanFailed;
+
 export const searchEvents = {
   "find-progress": onFindProgress,
   "find-finished": onFindFinished,
-  "find-failed": onScanFailed,
+  "find-failed": onFindFailed,
 };
 
 export function wireSearch() {

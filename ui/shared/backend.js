@@ -11,7 +11,9 @@ function nativeBackend(bridge) {
 
 /**
  * `invoke(command, args)` resolves with the command's answer or rejects with one sentence. `listen(event, callback)`
- * resolves once the subscription stands. In an ordinary browser there is no bridge, and the demo plays the native side.
+ * resolves once the subscription stands. The answer to a job's start comes before any event of that job.
+ *
+ * In an ordinary browser there is no bridge, and the demo plays the native side.
  */
 export const backend = window.morvaneBridge ? nativeBackend(window.morvaneBridge) : demoBackend();
 
@@ -23,20 +25,9 @@ export function send(command, args) {
   backend.invoke(command, args).catch(passOver);
 }
 
-// A job runs on its own thread, so its events, even its last one, can overtake the answer of the command that started
-// it. The page would then wait for ever for a job that has ended. Events therefore queue behind this promise.
-let startsAnswered = Promise.resolve();
-
-/** Invokes a command that starts a job, and runs `onStarted` before any event of that job. Rejects on a refusal. */
-export function startJob(command, args, onStarted) {
-  const started = backend.invoke(command, args).then(onStarted);
-  startsAnswered = Promise.allSettled([startsAnswered, started]).then(passOver);
-  return started;
-}
-
 /** Subscribes each handler, one after the other, to the event that is its key. */
 export async function subscribe(handlers) {
   for (const [event, handler] of Object.entries(handlers)) {
-    await backend.listen(event, (payload) => startsAnswered.then(() => handler(payload)));
+    await backend.listen(event, handler);
   }
 }

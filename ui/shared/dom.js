@@ -54,11 +54,11 @@ export function onClickInside(containerId, selector, handler) {
 /** `action`, but deaf while an earlier call still waits: a double click must not ask the same question twice. */
 export function oneAtATime(action) {
   let running = false;
-  return async () => {
+  return async (...args) => {
     if (running) return;
     running = true;
     try {
-      await action();
+      await action(...args);
     } finally {
       running = false;
     }
