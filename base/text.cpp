@@ -100,6 +100,10 @@ std::string utf16_to_utf8(std::u16string_view units, LoneSurrogates lone) {
   return text;
 }
 
+bool is_control(char32_t character) {
+  return character < U' ' || (character >= 0x7F && character <= 0x9F);
+}
+
 bool is_white_space(char32_t character) {
   constexpr std::u32string_view kSingles = U"\t\n\v\f\r \x85\xA0\u1680\u2028\u2029\u202F\u205F\u3000";
   return kSingles.contains(character) || (character >= 0x2000 && character <= 0x200A);

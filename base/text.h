@@ -28,6 +28,9 @@ enum class LoneSurrogates { Replace, Keep };
 /// Unicode's White_Space property.
 [[nodiscard]] bool is_white_space(char32_t character);
 
+/// The C0 and C1 control characters, and DEL.
+[[nodiscard]] bool is_control(char32_t character);
+
 /// `text` without Unicode white space at both ends, or at its end.
 [[nodiscard]] std::string_view trim(std::string_view text);
 [[nodiscard]] std::string_view trim_end(std::string_view text);

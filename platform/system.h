@@ -81,6 +81,10 @@ struct PlatformDisk {
   bool read_only = false;
 };
 
+[[nodiscard]] inline std::unexpected<Error> disk_is_gone(const std::string& mount_point) {
+  return fail("Disk {} is no longer available.", mount_point);
+}
+
 struct VolumeSpace {
   std::uint64_t cluster_size = 0;
   std::uint64_t total_clusters = 0;

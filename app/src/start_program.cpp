@@ -1,6 +1,6 @@
 #include "app/start_program.h"
 
-#include "app/helper/helper_process.h"
+#include "app/helper_modes.h"
 #include "app/run.h"
 
 namespace morvane {

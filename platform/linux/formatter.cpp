@@ -84,9 +84,8 @@ Command disk_script(std::string_view script, const std::vector<std::string>& arg
 }  // namespace
 
 Result<> System::format_disk_worker(const FormatJob& job) {
-  const auto disk_is_gone = [&] { return fail("Disk {} is no longer available.", job.mount_point); };
   const std::optional<Mount> mount = mount_holding(job.mount_point);
-  if (!mount || mount->target != job.mount_point) return disk_is_gone();
+  if (!mount || mount->target != job.mount_point) return disk_is_gone(job.mount_point);
 
   std::string description = TRY(run_process(disk_script("describe_disk", {mount->source, mount->target}, {}))).output;
   // The shell compares it without the last line break.
@@ -101,7 +100,7 @@ Result<> System::format_disk_worker(const FormatJob& job) {
                   *remounts);
   const ProcessOutcome ended = TRY(run_process(::geteuid() == 0 ? script : elevated_helper_command(script)));
   if (ended.exit_code == 0) return {};
-  if (ended.exit_code == kExitOtherDisk) return disk_is_gone();
+  if (ended.exit_code == kExitOtherDisk) return disk_is_gone(job.mount_point);
   if (ended.exit_code != kExitFailed && elevation_was_refused(ended)) return formatting_not_allowed();
   return formatting_failed(ended.error_output);
 }

@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "app/helper/helper_process.h"
+#include "app/helper_modes.h"
 #include "platform/environment.h"
 #include "support/headless_app.h"
 

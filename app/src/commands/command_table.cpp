@@ -4,7 +4,8 @@
 
 #include "app/commands/clean_commands.h"
 #include "app/commands/command.h"
-#include "app/commands/formatter.h"
+#include "app/commands/dot_file_commands.h"
+#include "app/commands/format_commands.h"
 #include "app/commands/query_commands.h"
 #include "app/commands/scan_commands.h"
 #include "app/commands/update_commands.h"

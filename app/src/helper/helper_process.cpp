@@ -3,18 +3,12 @@
 #include <condition_variable>
 #include <thread>
 
-#include "app/jobs/clean_job.h"
-#include "app/jobs/find_job.h"
-#include "app/jobs/recover_job.h"
-#include "app/jobs/scan_job.h"
 #include "app/outcome.h"
 #include "platform/elevation.h"
 #include "platform/environment.h"
 
 namespace morvane {
 namespace {
-
-constexpr const HelperMode* kModes[] = {&kScanMode, &kFindMode, &kRecoverMode, &kScrubMode, &kSystemFoldersMode};
 
 constexpr int kUsageExitCode = 2;
 constexpr std::chrono::milliseconds kCancelTestInterval{200};
@@ -58,22 +52,17 @@ void run_mode(const HelperMode& mode, std::vector<std::string> arguments) {
 
 }  // namespace
 
-std::optional<int> run_helper_mode(const std::vector<std::string>& command_line) {
-  for (const HelperMode* mode : kModes) {
-    if (command_line.size() < 2 || command_line[1] != mode->option) continue;
-    std::vector<std::string> arguments(command_line.begin() + 2, command_line.end());
-    if (arguments.size() < mode->least_arguments) {
-      platform::print_error_line(fmt::format("usage: {} {}", mode->option, mode->usage));
-      return kUsageExitCode;
-    }
-    if (const Result<> ready = platform::create_files_as_requester()) {
-      run_mode(*mode, std::move(arguments));
-    } else {
-      platform::print_error_line(ready.error().message);
-    }
-    return 0;
+int run_helper_process(const HelperMode& mode, std::vector<std::string> arguments) {
+  if (arguments.size() < mode.least_arguments) {
+    platform::print_error_line(fmt::format("usage: {} {}", mode.option, mode.usage));
+    return kUsageExitCode;
   }
-  return std::nullopt;
+  if (const Result<> ready = platform::create_files_as_requester()) {
+    run_mode(mode, std::move(arguments));
+  } else {
+    platform::print_error_line(ready.error().message);
+  }
+  return 0;
 }
 
 }  // namespace morvane

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <optional>
-#include <string>
-#include <vector>
+#include "app/helper/helper_mode.h"
 
 namespace morvane {
 
-/// The helper's side: runs the mode that the first argument after the program's path selects and gives the exit code,
-/// 2 when arguments are missing and otherwise 0, since a failure travels in the result file. Nothing when the
-/// command line selects no mode.
-[[nodiscard]] std::optional<int> run_helper_mode(const std::vector<std::string>& command_line);
+/// The helper's side: runs `mode` with the arguments that follow its option and gives the exit code, 2 when arguments
+/// are missing and otherwise 0, since a failure travels in the result file.
+[[nodiscard]] int run_helper_process(const HelperMode& mode, std::vector<std::string> arguments);
 
 }  // namespace morvane

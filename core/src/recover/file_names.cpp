@@ -10,8 +10,7 @@ namespace morvane {
 namespace {
 
 bool is_forbidden(char32_t character) {
-  const bool is_control = character < U' ' || (character >= 0x7F && character <= 0x9F);
-  return is_control || std::u32string_view(UR"(<>:"/\|?*)").contains(character);
+  return is_control(character) || std::u32string_view(UR"(<>:"/\|?*)").contains(character);
 }
 
 std::string_view without_trailing(std::string_view text, std::string_view characters) {

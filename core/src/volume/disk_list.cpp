@@ -56,7 +56,7 @@ std::vector<VolumeEntry> enumerate_disks(platform::System& system) {
 }
 
 std::unexpected<Error> disk_is_gone(const std::string& mount) {
-  return fail("Disk {} is no longer available.", mount);
+  return platform::disk_is_gone(mount);
 }
 
 Result<VolumeEntry> find_disk(platform::System& system, const std::string& mount) {

@@ -15,8 +15,7 @@ bool is_too_large(const FormatOption& option, std::uint64_t total_bytes) {
 
 bool is_banned_from_labels(char32_t character) {
   constexpr std::u32string_view kReserved = U"\"'*+,./:;<=>?[\\]|";
-  const bool is_control = character < 0x20 || (character >= 0x7F && character <= 0x9F);
-  return is_control || kReserved.contains(character);
+  return is_control(character) || kReserved.contains(character);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/commands/formatter.h"
+#include "app/commands/format_commands.h"
 
 #include <thread>
 
@@ -33,17 +33,6 @@ Result<FormatResult> format_disk(const Context& context, const std::string& moun
                                 .label = sanitize_volume_label(option, name),
                                 .data_folder = context.state.data_folder};
   return format_and_find_again(context.system, job, [](auto time) { std::this_thread::sleep_for(time); });
-}
-
-Result<std::optional<DotFileCount>> count_dot_files(const Context& context, const std::string& mount) {
-  if (context.system.is_startup_disk(mount)) return std::nullopt;
-  return count_dot_files_worker(mount);
-}
-
-Result<DotCleanResult> clean_dot_files(const Context& context, const std::string& mount) {
-  TRY(check_no_job_runs(context.state));
-  if (context.system.is_startup_disk(mount)) return fail("Not available for the startup disk.");
-  return clean_dot_files_worker(mount);
 }
 
 }  // namespace morvane

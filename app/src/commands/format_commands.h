@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/context.h"
-#include "core/wipe/dot_files.h"
 #include "core/wipe/format.h"
 #include "core/wipe/format_options.h"
 
-// The commands that format a disk or rid it of "._" files. They take no job slot and answer when they are done.
+// The commands that format a disk. They take no job slot and answer when they are done.
 
 namespace morvane {
 
@@ -13,9 +12,5 @@ namespace morvane {
 Result<FormatChoices> format_options(const Context& context, const std::string& mount);
 Result<FormatResult> format_disk(const Context& context, const std::string& mount, const std::string& fs,
                                  const std::string& name);
-
-/// Nothing for the startup disk.
-Result<std::optional<DotFileCount>> count_dot_files(const Context& context, const std::string& mount);
-Result<DotCleanResult> clean_dot_files(const Context& context, const std::string& mount);
 
 }  // namespace morvane
