@@ -21,6 +21,8 @@ platform::ProcessOutcome run(const Words& words);
 /// The same for one that has to succeed; gives its standard output.
 std::string tool(const Words& words);
 
+[[nodiscard]] bool same_content(const std::string& path, const std::string& other_path);
+
 /// Keeps a file, folder or device open.
 [[nodiscard]] platform::Handle open_for_reading(const std::string& path);
 

@@ -24,6 +24,11 @@ std::uint64_t sector_count(FsType type) {
 
 }  // namespace
 
+std::string probe(const std::string& path, const std::string& tag) {
+  const std::string line = tool({"blkid", "--probe", "--output", "value", "--match-tag", tag, path});
+  return line.substr(0, line.find('\n'));
+}
+
 Image::Image(std::uint64_t size, const Words& mkfs) : path_(folder_ / "volume.img") {
   tool({"truncate", "--size", std::to_string(size), path_});
   tool(mkfs + Words{path_});
@@ -49,7 +54,7 @@ void Image::put(const std::string& path_on_image, std::string_view content, std:
 }
 
 std::string Image::complaints() const {
-  const bool is_exfat = tool({"blkid", "--probe", "--output", "value", "--match-tag", "TYPE", path_}) == "exfat\n";
+  const bool is_exfat = probe(path_, "TYPE") == "exfat";
   const platform::ProcessOutcome fsck = run({is_exfat ? "fsck.exfat" : "fsck.fat", "-n", path_});
   return fsck.exit_code == 0 ? "" : fsck.output + fsck.error_output;
 }
@@ -81,6 +86,11 @@ LoopMount::~LoopMount() {
 
 bool LoopMount::is_mounted() const {
   return run({"mountpoint", "--quiet", path_}).exit_code == 0;
+}
+
+void LoopMount::signal_driver(int signal) const {
+  tool({"kill", fmt::format("-{}", signal),
+        std::to_string(std::stoi(tool({"pgrep", "--full", "exfat-fuse " + device() + " "})))});
 }
 
 std::string LoopMount::look() const {

@@ -7,6 +7,12 @@
 
 namespace morvane::test {
 
+/// When the files of an image were last changed, unless a test says otherwise.
+inline constexpr std::int64_t kModified = 1'714'573'920;
+
+/// What blkid reads from an image or a device, such as its "TYPE" or its "LABEL".
+[[nodiscard]] std::string probe(const std::string& path, const std::string& tag);
+
 /// An image file in a temporary folder of its own.
 class Image {
  public:
@@ -20,7 +26,7 @@ class Image {
   /// Runs one of the mtools on a FAT image, such as {"mdel", "::/a.txt"}.
   std::string mtools(const Words& words) const;
   /// Writes a file of a FAT image; its folder exists.
-  void put(const std::string& path_on_image, std::string_view content, std::int64_t modified_unix = 1714573920) const;
+  void put(const std::string& path_on_image, std::string_view content, std::int64_t modified_unix = kModified) const;
   /// What fsck has to complain about on a FAT or exFAT image; empty when it is clean.
   [[nodiscard]] std::string complaints() const;
 
@@ -54,6 +60,8 @@ class LoopMount {
   [[nodiscard]] std::string operator/(std::string_view name) const { return platform::join_path(path_, name); }
 
   [[nodiscard]] bool is_mounted() const;
+  /// Sends a signal to the process that serves an exFAT mount.
+  void signal_driver(int signal) const;
   /// Every mount of the volume with its options, and the owner and mode of everything in it, for comparing.
   [[nodiscard]] std::string look() const;
   /// Returns once everything is in the image.

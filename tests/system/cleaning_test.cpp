@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <gmock/gmock.h>
 
 #include "base/text.h"
@@ -99,7 +98,7 @@ TEST_F(Cleaning, NamesTheStickThatIsInUse) {
   const Image image(FsType::ExFat);
   const LoopMount stick(image);
   put_file(stick / "open", "content");
-  const platform::Handle open_file(open((stick / "open").c_str(), O_RDONLY | O_CLOEXEC));
+  const platform::Handle open_file = open_for_reading(stick / "open");
   platform::System system;
   LocalApp app(system);
   EXPECT_EQ(member<std::string>(clean(app, stick.path()), "namesError"),

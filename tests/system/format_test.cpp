@@ -23,11 +23,6 @@ Json::Object request(const std::string& mount, std::string_view fs, std::string_
   return {{"mount", mount}, {"fs", fs}, {"name", name}};
 }
 
-std::string probe(const LoopMount& disk, const std::string& tag) {
-  const std::string line = tool({"blkid", "--probe", "--output", "value", "--match-tag", tag, disk.device()});
-  return line.substr(0, line.find('\n'));
-}
-
 TEST_F(Format, GivesTheUserANewVolumeAtTheSamePlace) {
   // Btrfs keeps its signature where mkntfs writes nothing.
   const Image image(128 * kMiB, {"mkfs.btrfs", "--quiet", "--label", "OLD"});
@@ -42,8 +37,8 @@ TEST_F(Format, GivesTheUserANewVolumeAtTheSamePlace) {
     put_file(disk / "old", "content");
     EXPECT_EQ(must(app.call("format_disk", request(disk.path(), fs, label))),
               Json(Json::Object{{"name", label}, {"mountPoint", disk.path()}}));
-    EXPECT_EQ(probe(disk, "TYPE"), fs);
-    EXPECT_EQ(probe(disk, "LABEL"), label);
+    EXPECT_EQ(probe(disk.device(), "TYPE"), fs);
+    EXPECT_EQ(probe(disk.device(), "LABEL"), label);
     EXPECT_THAT(names_in(disk.path()), testing::IsEmpty());
     EXPECT_EQ(tool(user.command({"sh", "-c", R"(echo >"$0" && stat --format %u "$0")", disk / "new"})), "65534\n");
     EXPECT_THAT(tool({"findmnt", "--output", "OPTIONS", disk.path()}), HasSubstr("nosuid,nodev"));
@@ -62,8 +57,8 @@ TEST_F(Format, MakesFat32AndAnswersAMountPointOnlyWhereTheKernelCanMountIt) {
   RemoteApp app(user.headless());
 
   const Json answer = must(app.call("format_disk", request(disk.path(), "fat32", "-a & straße")));
-  EXPECT_EQ(probe(disk, "VERSION"), "FAT32");
-  EXPECT_EQ(probe(disk, "LABEL"), "-A & STRASS");
+  EXPECT_EQ(probe(disk.device(), "VERSION"), "FAT32");
+  EXPECT_EQ(probe(disk.device(), "LABEL"), "-A & STRASS");
   const bool has_driver = tool({"cat", "/proc/filesystems"}).contains("vfat");
   EXPECT_EQ(member(answer, "mountPoint"), has_driver ? Json(disk.path()) : Json());
   EXPECT_EQ(image.complaints(), "");
@@ -131,7 +126,7 @@ TEST_F(Format, SparesBothSticksWhenAnotherTakesThePlaceWhileThePromptIsOpen) {
                           }),
             "Disk " + stick.path() + " is no longer available.");
   EXPECT_EQ(get_file(stick / "photo"), "content");
-  EXPECT_EQ(probe(stick, "LABEL"), "STICK");
+  EXPECT_EQ(probe(stick.device(), "LABEL"), "STICK");
 }
 
 TEST_F(Format, NoticesAnotherMediumInTheSameDevice) {

@@ -1,8 +1,8 @@
-#include <fcntl.h>
 #include <gmock/gmock.h>
 
+#include <csignal>
+
 #include "platform/environment.h"
-#include "platform/linux/posix.h"
 #include "rig/volumes.h"
 #include "rig/window.h"
 
@@ -24,7 +24,7 @@ class PracticeDisk {
     device_ = tool({"findmnt", "--noheadings", "--output", "SOURCE", path()});
     device_.pop_back();
     // Detached while we hold it, the loop device frees itself however the test ends.
-    loop_ = must(platform::own(open(device_.c_str(), O_RDONLY | O_CLOEXEC)));
+    loop_ = open_for_reading(device_);
     tool({"losetup", "--detach", device_});
   }
 
@@ -62,6 +62,7 @@ void photograph(Window& window, std::string_view name) {
 
 void scan_and_see_data(Window& window, const PlainUser& user) {
   user.refuse_prompts(true);
+  photograph(window, "start");
   window.click("#quickScanBtn");
   EXPECT_EQ(window.await_text("#message", "rights"), "The scan needs administrator rights, which were not given.");
   user.refuse_prompts(false);
@@ -142,7 +143,7 @@ void format_under_a_new_label(Window& window, const PlainUser& user, const Pract
   window.await_text("#message", "\"Fresh start\" is formatted as exFAT.");
   window.await_text("#diskTitle", "Fresh start");
 
-  EXPECT_EQ(tool({"blkid", "--probe", "--output", "value", "--match-tag", "LABEL", stick.device()}), "Fresh start\n");
+  EXPECT_EQ(probe(stick.device(), "LABEL"), "Fresh start");
   tool(user.command({"touch", stick.path() + "/new"}));
   EXPECT_THAT(names_in(stick.path()), ElementsAre("new"));
 }
@@ -168,13 +169,13 @@ TEST_F(Journey, FromTheFirstScanToAFreshlyFormattedStick) {
   EXPECT_EQ(window.exit_code(), 0);
 }
 
-/// A stick on which every job takes long enough to be caught in the middle: the image is sparse.
+/// A stick on which every job takes longer than a test would wait: the image is sparse.
 class JourneyInterrupted : public SandboxTest {
  protected:
   void SetUp() override {
     SandboxTest::SetUp();
     if (IsSkipped() || HasFailure()) return;
-    image.emplace(64 * kGiB, Words{"mkfs.exfat", "-L", "HUGE"});
+    image.emplace(1024 * kGiB, Words{"mkfs.exfat", "-L", "HUGE"});
     stick.emplace(*image);
     user.emplace();
     display.emplace();
@@ -220,7 +221,7 @@ TEST_F(JourneyInterrupted, AStickThatVanishesInMidScanEndsInASentenceAndThePageG
 
 TEST_F(JourneyInterrupted, AStickThatVanishesInMidCleaningIsNotReportedAsCleaned) {
   start_cleaning();
-  tool({"kill", "-KILL", std::to_string(std::stoi(tool({"pgrep", "--full", "exfat-fuse " + stick->device() + " "})))});
+  stick->signal_driver(SIGKILL);
   tool({"umount", "--lazy", stick->path()});
   EXPECT_EQ(window->text_of("#message.error"), "Disk " + stick->path() + " is no longer available.");
   EXPECT_EQ(window->text_of("#statsToday"), "Cleaned today: 0 bytes");
@@ -233,6 +234,8 @@ TEST_F(JourneyInterrupted, ClosingTheWindowStopsACleaningAndLeavesNoFillFile) {
   window->close();
   EXPECT_EQ(window->exit_code(), 0);
   EXPECT_THAT(names_in(stick->path()), testing::IsEmpty());
+  // A cleaning that ran on would have ended too, when the sandbox had no more room for the image.
+  EXPECT_LT(std::stoull(tool({"du", "--block-size=1", image->path()})), 4 * kGiB);
 }
 
 TEST_F(JourneyInterrupted, ClosingTheWindowStopsASearchAndItsHelper) {

@@ -9,7 +9,6 @@
 namespace morvane::test {
 namespace {
 
-constexpr std::int64_t kModified = 1'714'573'920;
 constexpr const char* kLongName = "Ein sehr langer Name mit Größe und 写真.jpeg";
 
 /// Reads a volume with nothing but the engine's readers.

@@ -15,8 +15,6 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-constexpr std::int64_t kModified = 1'714'573'920;
-
 /// Runs the two helper modes on an image, and sees to it that they leave the image as it was.
 class Helpers {
  public:

@@ -39,7 +39,7 @@ class Installed {
   [[nodiscard]] std::string error_output() const { return get_file(user_.home() + "/errors"); }
 
   [[nodiscard]] bool is_unchanged() const {
-    return names_in(folder()) == Words{"morvane"} && run({"cmp", original_, program()}).exit_code == 0;
+    return names_in(folder()) == Words{"morvane"} && same_content(original_, program());
   }
 
   /// Checks, and begins the installation of what was found.
@@ -289,7 +289,7 @@ TEST_F(UpdateBesideAJob, WaitsForAJobThatBeganDuringTheDownload) {
   must(scene.start_scan());
   scan_runs = true;
   scene.app.await_next_version();
-  EXPECT_EQ(run({"cmp", scene.app.user().home() + "/program-at-the-end", built("tests/old_headless")}).exit_code, 0);
+  EXPECT_TRUE(same_content(scene.app.user().home() + "/program-at-the-end", built("tests/old_headless")));
 }
 
 TEST_F(UpdateBesideAJob, LeavesTheApplicationUsableWhenTheProgramCannotBeReplaced) {

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "app/settings.h"
 #include "base/scope_exit.h"
 #include "core/scan/scan.h"
 #include "rig/volumes.h"
@@ -28,7 +29,7 @@ TEST_F(LinuxWindow, ShowsThePageAndScansAStickForAPlainUser) {
   Window window(display, {.user = &user});
   EXPECT_THAT(display.describe("Morvane"),
               AllOf(HasSubstr("-geometry 1040x780"), HasSubstr("minimum size: 860 by 660")));
-  window.await_text("footer", "Morvane 0.1.4");
+  window.await_text("footer", fmt::format("Morvane {}", kBuildSettings.version));
   EXPECT_EQ(window.evaluate("return [document.images[0].naturalWidth, document.styleSheets[0].cssRules.length > 0]"),
             Json(Json::Array{128, true}));
 
@@ -189,9 +190,8 @@ TEST_F(LinuxWindow, ACommandThatHangsHoldsUpNeitherTheWindowNorTheExit) {
   const Display display;
   Window window(display);
   window.await_element("#diskView");
-  const pid_t file_system = std::stoi(tool({"pgrep", "--full", "exfat-fuse " + stick.device() + " "}));
-  kill(file_system, SIGSTOP);
-  const ScopeExit resume([&] { kill(file_system, SIGCONT); });
+  stick.signal_driver(SIGSTOP);
+  const ScopeExit resume([&] { stick.signal_driver(SIGCONT); });
 
   window.evaluate("morvaneBridge.invoke('list_disks').finally(() => (window.answered = true))");
   window.click("input[value=safer]");

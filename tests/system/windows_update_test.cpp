@@ -19,10 +19,6 @@ std::string install_folder(const Wine& wine) {
   return wine.drive_c() + "/users/root/AppData/Local/Programs/Morvane";
 }
 
-bool same_content(const std::string& path, const std::string& other_path) {
-  return run({"cmp", path, other_path}).exit_code == 0;
-}
-
 TEST_F(WindowsUpdate, RunsOnlyTheSignedInstallerWhichStartsTheNextVersionUnderWine) {
   const Wine wine;
   const std::string program = install_folder(wine) + "/morvane.exe";

@@ -1,6 +1,9 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "app/settings.h"
 #include "base/base64.h"
+#include "base/text.h"
 #include "rig/display.h"
 #include "rig/sandbox.h"
 #include "rig/volumes.h"
@@ -230,9 +233,12 @@ TEST(WindowsResources, AreTheIconsTheVersionAndTheManifest) {
   EXPECT_THAT(tool({"icotool", "--list", folder / "icon.ico"}), ContainsRegex(images));
 
   const std::string script = tool({"x86_64-w64-mingw32-windres", "--input-format=coff", program});
-  for (const char* line : {"FILEVERSION 0, 1, 4, 0", "PRODUCTVERSION 0, 1, 4, 0", R"("FileVersion", "0.1.4")",
-                           R"("ProductVersion", "0.1.4")", R"("ProductName", "Morvane")",
-                           R"("FileDescription", "Morvane")", R"("CompanyName", "talbrook")"}) {
+  const std::string version(kBuildSettings.version);
+  const std::string numbers = fmt::format("{}, 0", fmt::join(split(version, '.'), ", "));
+  for (const std::string& line :
+       Words{"FILEVERSION " + numbers, "PRODUCTVERSION " + numbers, R"("FileVersion", ")" + version,
+             R"("ProductVersion", ")" + version, R"("ProductName", "Morvane")", R"("FileDescription", "Morvane")",
+             R"("CompanyName", "talbrook")"}) {
     EXPECT_TRUE(script.contains(line)) << line;
   }
   EXPECT_THAT(tool({"wrestool", "--extract", "--raw", "--type=24", "--name=1", program}),
