@@ -82,7 +82,10 @@ Result<Handle> open_entry(const Handle& folder, const std::string& name, DWORD a
   if (wide.empty() || wide.size() > MAX_PATH) return os_error(ERROR_INVALID_NAME);
   const auto length = static_cast<USHORT>(sizeof(wchar_t) * wide.size());
   UNICODE_STRING entry{length, length, wide.data()};
-  OBJECT_ATTRIBUTES place{sizeof place, native(folder), &entry, OBJ_CASE_INSENSITIVE};
+  OBJECT_ATTRIBUTES place{.Length = sizeof place,
+                          .RootDirectory = native(folder),
+                          .ObjectName = &entry,
+                          .Attributes = OBJ_CASE_INSENSITIVE};
   IO_STATUS_BLOCK outcome{};
   HANDLE handle = nullptr;
   const NTSTATUS status =

@@ -1,3 +1,5 @@
+import assert from "node:assert/strict";
+
 import { DISABLED, ENABLED, HIDDEN, VISIBLE, error, plain } from "./support/expectations.js";
 import { pageTest } from "./support/page-test.js";
 import { GB, OTHER_STICK, STICK, deletedFiles, findFinished, scanFinished } from "./support/records.js";
@@ -119,7 +121,7 @@ pageTest("a double click starts one scan, and the keys that would reload the pag
 
   const keys = [{ key: "F5" }, { key: "R", ctrlKey: true }, { key: "r" }];
   const press = (all) => all.map((key) => dispatchEvent(new KeyboardEvent("keydown", { ...key, cancelable: true })));
-  assert.deepEqual(await app.page.evaluate(press, keys), [false, false, true]);
+  assert.deepEqual(await app.tab.evaluate(press, keys), [false, false, true]);
 });
 
 pageTest("a search reports its phases and leaves the found box", {}, async (app) => {

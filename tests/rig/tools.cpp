@@ -65,6 +65,10 @@ std::string tool(const Words& words) {
   return std::move(outcome.output);
 }
 
+bool same_content(const std::string& path, const std::string& other_path) {
+  return run({"cmp", path, other_path}).exit_code == 0;
+}
+
 Handle open_for_reading(const std::string& path) {
   return must(platform::own(open(path.c_str(), O_RDONLY | O_CLOEXEC)));
 }

@@ -1,3 +1,5 @@
+#include "core/wipe/dot_files.h"
+
 #include <fcntl.h>
 #include <gmock/gmock.h>
 
@@ -58,7 +60,9 @@ TEST_F(DotFileLinks, AreNeverFollowedUnderWine) {
   expect_only_its_own_file_goes(app, "E:\\");
 }
 
-TEST_F(DotFiles, ADiskThatGoesAwayDoesNotCountAsRidOfThem) {
+using DotFileRemoval = SandboxTest;
+
+TEST_F(DotFileRemoval, ADiskThatGoesAwayDoesNotCountAsRidOfThem) {
   static const TempFolder folder;
   static const std::string disk = folder / "disk";
   static const std::string gone = folder / "gone";
