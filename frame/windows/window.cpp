@@ -154,7 +154,9 @@ class WindowsWindow final : public Window {
 
 Result<std::unique_ptr<Window>> Window::open(const Configuration& configuration, Receiver receive) {
   // Without this, Windows would stretch a blurred window on a dense screen.
-  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  if (!SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+  }
   TRY(check_status(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
 
   // Left to itself, WebView2 would keep its files beside the executable.
