@@ -93,6 +93,8 @@ std::string Window::await_text(std::string_view selector, std::string_view part)
 
 std::string Window::usable_element(std::string_view selector) {
   await_condition(fmt::format("{} && !{}.matches(':disabled')", is_drawn(selector), element(selector)));
+  // The driver does not scroll to what is half hidden.
+  evaluate(element(selector) + ".scrollIntoView({ block: 'nearest' })");
   const Json found = must(driver_.post("/element", {{"using", "css selector"}, {"value", selector}}));
   return "/element/" + member<std::string>(found, "element-6066-11e4-a52e-4f735466cecf");
 }

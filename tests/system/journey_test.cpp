@@ -62,7 +62,6 @@ void photograph(Window& window, std::string_view name) {
 
 void scan_and_see_data(Window& window, const PlainUser& user) {
   user.refuse_prompts(true);
-  photograph(window, "start");
   window.click("#quickScanBtn");
   EXPECT_EQ(window.await_text("#message", "rights"), "The scan needs administrator rights, which were not given.");
   user.refuse_prompts(false);
@@ -96,7 +95,6 @@ void recover_the_deleted_files(Window& window, const PlainUser& user, const Prac
 }
 
 void remove_the_dot_files(Window& window, const PracticeDisk& stick) {
-  window.await_text("#dotBox", "2 macOS");
   window.click("#dotCleanBtn");
   window.await_text("#message", "2 \"._\" files removed");
   EXPECT_THAT(names_in(stick.path() + "/DCIM"), ElementsAre("IMG_0001.jpg"));
@@ -157,7 +155,8 @@ TEST_F(Journey, FromTheFirstScanToAFreshlyFormattedStick) {
   Window window(display, {.user = &user});
 
   window.select("#diskSelect", stick.path());
-  window.await_text("#diskTitle", "PRACTICE");
+  window.await_text("#dotBox", "2 macOS");
+  photograph(window, "start");
   scan_and_see_data(window, user);
   recover_the_deleted_files(window, user, stick);
   remove_the_dot_files(window, stick);
