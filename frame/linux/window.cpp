@@ -78,6 +78,8 @@ Result<std::unique_ptr<Window>> Window::open(const Configuration& configuration,
   // The system's error texts become part of our English sentences.
   gtk_disable_setlocale();
   if (!gtk_init_check(nullptr, nullptr)) return fail("the display could not be opened");
+  // WebKit would paint a floating scroll bar across the dialogs that cover it.
+  g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
   return std::make_unique<LinuxWindow>(configuration, std::move(receive));
 }
 
