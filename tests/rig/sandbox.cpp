@@ -20,6 +20,8 @@ constexpr const char* kSandboxScript = R"(
   mount -t tmpfs run /run
   mkdir -p /tmp/.X11-unix
   mount -t tmpfs -o mode=1777 displays /tmp/.X11-unix
+  # Every sandbox has a display :0, and X servers name their compiled keymaps after that.
+  [ ! -d /var/lib/xkb ] || mount -t tmpfs keymaps /var/lib/xkb
   ip link set lo up
   export TMPDIR=/media HOME=/media/home
   mkdir "$HOME"

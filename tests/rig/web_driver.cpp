@@ -48,7 +48,8 @@ WebDriver::WebDriver()
 Result<> WebDriver::start_session(const Words& program) {
   const Json options =
       Json::Object{{"binary", program.front()}, {"args", to_json(Words(program.begin() + 1, program.end()))}};
-  const Json wanted = Json::Object{{"webkitgtk:browserOptions", options}};
+  const Json wanted =
+      Json::Object{{"webkitgtk:browserOptions", options}, {"timeouts", Json::Object{{"script", 80000}}}};
   const Json session = TRY(post("/session", {{"capabilities", Json::Object{{"alwaysMatch", wanted}}}}));
   address_ += "/session/" + member<std::string>(session, "sessionId");
   return {};

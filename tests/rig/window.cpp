@@ -153,11 +153,20 @@ void Window::fetch_messages() {
 }
 
 void Window::pick_folder(const std::string& path) {
-  // The picker takes no path while it shows the recent files. Delete drops what it has offered as a completion.
-  display_.use_keyboard(kPickerTitle, {"key", "alt+Home", "ctrl+l"});
-  display_.use_keyboard(kPickerTitle, {"type", path});
-  display_.use_keyboard(kPickerTitle, {"key", "Delete"});
-  confirm_picker();
+  // The picker changes its folder in the background and can lose keys meanwhile, so it gets time, and further tries.
+  const auto press = [&](const Words& keys) {
+    if (display_.try_keyboard(kPickerTitle, keys)) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  };
+  display_.await_window(kPickerTitle);
+  wait_until("the picker took the path", [&] {
+    // It takes no path while it shows the recent files. Delete drops what it has offered as a completion.
+    press({"key", "alt+Home"});
+    press({"key", "ctrl+l", "ctrl+a"});
+    press({"type", path});
+    press({"key", "Delete"});
+    for (int tries = 0; tries < 10; ++tries) press({"key", "alt+o"});
+    return !display_.shows(kPickerTitle);
+  });
 }
 
 void Window::confirm_picker() {
