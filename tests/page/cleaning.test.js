@@ -158,3 +158,12 @@ pageTest("only the disk that was cleaned is shown as cleaned", { list_disks: [ST
   await app.click("#doneDialog button");
   await app.sees({ "#diskSelect option": { count: 1 }, "#insight": /^Deleted files can/, "#lgCleaned": "0 bytes" });
 });
+
+pageTest("nothing is cleaned when another stick has taken the place of the confirmed one", {}, async (app) => {
+  await app.click("#startBtn");
+  await app.sees({ "#confirmDialog": VISIBLE });
+  app.answers.list_disks = [{ ...STICK, name: "Backup" }];
+  await app.click("#confirmDialog [value=ok]");
+  await app.sees({ "#message": error("Disk E:\\ is no longer available.") });
+  await app.called("start_cleaning", []);
+});

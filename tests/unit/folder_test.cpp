@@ -50,6 +50,21 @@ TEST(Files, AreCreatedExclusivelyOrReplacedWhole) {
   EXPECT_EQ(missing.error().kind, ErrorKind::NotFound);
 }
 
+TEST(Files, AreCreatedInTheOpenFolderWhereverItsPathLeadsByNow) {
+  const TempFolder temp;
+  const Folder top = must(Folder::open(temp.path(), Links::Follow));
+  must(top.create_folder("work"));
+  const Folder work = must(Folder::open(temp / "work", Links::Follow));
+  must(top.rename("work", "moved"));
+  must(top.create_folder("work"));
+
+  // Wine creates both, and then fails because it has lost track of their paths.
+  std::ignore = System().write_file(work, "file", "");
+  std::ignore = work.create_folder("folder");
+  EXPECT_THAT(names_in(temp / "moved"), ElementsAre("file", "folder"));
+  EXPECT_THAT(names_in(temp / "work"), testing::IsEmpty());
+}
+
 TEST(FolderWalk, VisitsAFoldersEntriesBeforeItsSubFoldersAndCanSkipOrStop) {
   const TempFolder temp;
   put_file(temp / "a/b/deep", "12345");
