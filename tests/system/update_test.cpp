@@ -265,9 +265,21 @@ TEST_F(UpdateBesideAJob, IsRefusedAndStaysPending) {
   EXPECT_THAT(server_.take_requests(), SizeIs(1));
 
   must(scene.app->call("cancel_scan"));
-  wait_until("the download began", [&] {
-    scene.app->begin_call("install_update", Json::Object());
-    return !server_.take_requests().empty();
+  std::ignore = scene.app->await_job("scan");
+  // The slot is left just after the job's last event. A call after that is answered only if it fails: a successful
+  // one ends the program, so a second call could find its input closed.
+  wait_until("the installation began", [&] {
+    const std::uint64_t id = scene.app->begin_call("install_update", Json::Object());
+    bool refused = false;
+    wait_until("an answer or the download", [&] {
+      if (!server_.take_requests().empty()) return true;
+      for (const Json& message : scene.app->messages()) {
+        const Json* answer_id = message.find("id");
+        if (answer_id && *answer_id == Json(id)) return refused = true;
+      }
+      return false;
+    });
+    return !refused;
   });
   scene.app.await_next_version();
 }
