@@ -11,7 +11,7 @@ namespace {
 constexpr int kFailedStart = 101;
 
 [[noreturn]] void end_with_failure(int exit_code, std::string_view what, const Error& reason) {
-  platform::report_fatal_line(fmt::format("{}: {}", what, reason.message));
+  platform::print_error_line(fmt::format("{}: {}", what, reason.message));
   platform::end_process(exit_code);
 }
 

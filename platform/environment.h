@@ -33,10 +33,6 @@ Result<std::string> executable_path();
 /// Writes `line` and a line break to standard error, where the starting process provided one.
 void print_error_line(std::string_view line);
 
-/// The same for the reason why the program ends. Windows shows it in a box when there is no standard error, as after a
-/// double click.
-void report_fatal_line(std::string_view line);
-
 /// Opens the file manager on a folder. Anything else is refused, since the file manager would run it.
 Result<> show_folder(const std::string& path);
 

@@ -81,10 +81,6 @@ void print_error_line(std::string_view line) {
   std::fputs(fmt::format("{}\n", line).c_str(), stderr);
 }
 
-void report_fatal_line(std::string_view line) {
-  print_error_line(line);
-}
-
 Result<> show_folder(const std::string& path) {
   if (!is_folder(path)) return os_error(ENOTDIR);
   // A relative name could be taken for an option or an address.

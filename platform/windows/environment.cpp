@@ -74,12 +74,6 @@ void print_error_line(std::string_view line) {
   WriteFile(GetStdHandle(STD_ERROR_HANDLE), text.data(), transfer_size(text.size()), &written, nullptr);
 }
 
-void report_fatal_line(std::string_view line) {
-  print_error_line(line);
-  if (GetFileType(GetStdHandle(STD_ERROR_HANDLE)) != FILE_TYPE_UNKNOWN) return;
-  MessageBoxW(nullptr, to_wide(line).c_str(), L"Morvane", MB_ICONERROR);
-}
-
 Result<> show_folder(const std::string& path) {
   if (!is_folder(path) || path.contains('"')) return os_error(ERROR_DIRECTORY);
   const std::string explorer = join_path(from_wide(sized_text(GetSystemWindowsDirectoryW)), "explorer.exe");

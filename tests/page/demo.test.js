@@ -55,3 +55,18 @@ demoTest("a demo cleaning that is stopped at its very end finishes only once", a
   await app.wait(5000);
   await app.sees({ "#message": "Cleaning stopped after 0 of 1 passes.", "#doneDialog": HIDDEN, "#startBtn": VISIBLE });
 });
+
+demoTest("a demo recovery heeds no stop and recovers every file it was given", async (app) => {
+  await app.chooseDisk("USB STICK");
+  await app.startReading("#findBtn");
+  // The list opens by itself when the search ends.
+  await app.wait(2750);
+  await app.click("#recAll");
+  await app.click("#recGo");
+  await app.click("#recStop");
+  await app.wait(2400);
+  await app.sees({
+    "#recProgLabel": "Done",
+    "#recMessage": /^7 files recovered \(7\.00 MB\) in ".*\/Recovered from USB STICK 2026-12-14 1530"\.$/,
+  });
+});

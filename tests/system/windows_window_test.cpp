@@ -151,10 +151,6 @@ TEST_F(WindowsWindowUnderWine, FindsAnInstalledRuntimeOrFailsWithItsLine) {
     tool(on_display({"reg", "add", root + key, "/v", "EBWebView", "/d", folder, "/f", "/reg:32"}));
   };
   expect_failure({}, "the Microsoft Edge WebView2 runtime is not installed\n");
-  // Started as by a double click, it has no standard error and shows the line in a box.
-  Child starter(on_display({"start", "/wait", R"(C:\Morvane\morvane.exe)"}));
-  display_->close_window("Morvane");
-  EXPECT_EQ(starter.finish(), 101);
 
   install_stand_in("/Edge/1.0/EBWebView/x64/EmbeddedBrowserWebView.dll");
   // The second time, the machine's entry is left over from a runtime that is gone.

@@ -28,7 +28,7 @@ function readingProgress(totalBytes, fraction) {
   return { scannedBytes: totalBytes * fraction, totalBytes, percent: fraction * 100 };
 }
 
-/** The scan, the search and the recovery, which share one stop request as they do on the native side. */
+/** The scan, the search and the recovery. The first two share one stop request, which only their starts clear. */
 export function readingJobs(emit) {
   let scanCancel = false;
 
@@ -68,8 +68,9 @@ export function readingJobs(emit) {
       });
     },
 
+    // The recovery heeds no stop request.
     recover(totalFiles) {
-      playStoppable({
+      play({
         steps: totalFiles,
         interval: SLOW_PROGRESS_MS,
         onStep(doneFiles) {
@@ -79,7 +80,7 @@ export function readingJobs(emit) {
         onEnd(recovered) {
           const folder = `${SAMPLE_FOLDER}/Recovered from USB STICK 2026-12-14 1530`;
           const recoveredBytes = recovered * MEGABYTE;
-          emit("recover-finished", { recovered, recoveredBytes, failed: [], cancelled: scanCancel, folder });
+          emit("recover-finished", { recovered, recoveredBytes, failed: [], cancelled: false, folder });
         },
       });
     },

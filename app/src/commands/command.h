@@ -13,6 +13,8 @@ enum class Runs {
   InCall,
   /// Work that waits for a disk, the network or the user.
   AsTask,
+  /// A task that ends the application when it succeeds. Only its failure is answered: the page ends with the process.
+  AsTaskThatEnds,
 };
 
 struct Command {

@@ -33,7 +33,7 @@ const std::vector<Command>& commands() {
       command("format_options", Runs::InCall, format_options, "mount"),
       command("format_disk", Runs::AsTask, format_disk, "mount", "fs", "name"),
       command("check_update", Runs::AsTask, check_update),
-      command("install_update", Runs::AsTask, install_update),
+      command("install_update", Runs::AsTaskThatEnds, install_update),
   };
   return table;
 }
@@ -48,7 +48,8 @@ bool handle_invoke(frame::AppHandle& app, platform::System& system, AppState& st
   auto answer = [&app, &system, &state, row, call = std::move(call)] {
     std::promise<void> answered;
     const Context context{app, system, state, answered.get_future().share()};
-    call.resolve(catch_faults([&] { return row->body(context, call.arguments); }));
+    const Result<Json> outcome = catch_faults([&] { return row->body(context, call.arguments); });
+    if (!outcome || row->runs != Runs::AsTaskThatEnds) call.resolve(outcome);
     answered.set_value();
   };
   if (row->runs == Runs::InCall) {
