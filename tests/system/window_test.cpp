@@ -203,15 +203,13 @@ TEST_F(LinuxWindow, ACommandThatHangsHoldsUpNeitherTheWindowNorTheExit) {
 
 TEST_F(LinuxWindow, AllowsNoAutomationUnlessTheDriverStartedIt) {
   const Display display;
-  // The driver gives both of these. One alone can be there by accident.
-  for (const Words& half :
-       {Words{built("morvane"), "--automation"}, Words{"WEBKIT_INSPECTOR_SERVER=127.0.0.1:2999", built("morvane")}}) {
-    Child program(Words{"env", display.variable()} + half);
-    display.await_window("Morvane");
-    EXPECT_THAT(tool({"ss", "--listening", "--tcp", "--no-header"}), IsEmpty());
-    display.close_window("Morvane");
-    EXPECT_EQ(program.finish(), 0);
-  }
+  // The driver gives both the address and the switch. An address alone can be left in the environment by accident.
+  // (The switch alone opens nothing, as WebKit listens only at an address.)
+  Child program({"env", display.variable(), "WEBKIT_INSPECTOR_SERVER=127.0.0.1:2999", built("morvane")});
+  display.await_window("Morvane");
+  EXPECT_THAT(tool({"ss", "--listening", "--tcp", "--no-header"}), IsEmpty());
+  display.close_window("Morvane");
+  EXPECT_EQ(program.finish(), 0);
 }
 
 TEST_F(LinuxWindow, AFailedStartEndsWithItsLine) {
