@@ -1,7 +1,7 @@
 // Every flow, without a pointer. The flows run on the demo, whose jobs end by themselves.
 
 import assert from "node:assert/strict";
-import { HIDDEN, VISIBLE } from "./support/expectations.js";
+import { HIDDEN, VISIBLE, plain } from "./support/expectations.js";
 import { demoTest, pageTest } from "./support/page-test.js";
 import { deletedFiles } from "./support/records.js";
 
@@ -27,8 +27,11 @@ function keyboardTest(name, body) {
   });
 }
 
-keyboardTest("cleaning, stopped and to its end", async (app) => {
+keyboardTest("cleaning, declined, stopped and to its end", async (app) => {
   await use(app, "[value=fast]", "ArrowDown");
+  await use(app, "#startBtn", "Enter");
+  await use(app, "#confirmDialog [value=cancel]", "Enter");
+  await app.sees({ "#confirmDialog": HIDDEN, "#cancelBtn": HIDDEN, "#message": plain("") });
   await use(app, "#startBtn", "Enter");
   await use(app, "#confirmDialog [value=ok]", "Enter");
   await use(app, "#cancelBtn", "Space");
@@ -78,6 +81,9 @@ keyboardTest('"._" files, formatting and the update', async (app) => {
   await app.sees({ "#message": '1,284 "._" files removed (5.26 MB).', "#dotBox": HIDDEN });
 
   await use(app, "#formatBtn", "Enter");
+  await use(app, "#formatCancel", "Enter");
+  await app.sees({ "#formatDialog": HIDDEN, "#diskTitle": /^USB STICK/ });
+  await use(app, "#formatBtn", "Enter");
   await use(app, "#formatFs", "ArrowUp");
   await use(app, "#formatName", "Control+a", "n", "e", "w");
   await use(app, "#formatConfirm", "Space");
@@ -94,6 +100,19 @@ keyboardTest('"._" files, formatting and the update', async (app) => {
   await app.sees({ "#updateBtn": "Downloading update… 80%" });
   await app.wait(300);
   await app.sees({ "#updateBtn": "Installing update…" });
+});
+
+pageTest("by keyboard: a quick scan, and the box that asks for disk access", {}, async (app) => {
+  await use(app, "#quickScanBtn", "Enter");
+  await app.called("scan_disk", [{ mount: "E:\\", full: false }]);
+  await app.emit("scan-failed", "Give it Full Disk Access.");
+  await use(app, "#privacyBtn", "Enter");
+  await app.called("open_privacy_settings", [undefined]);
+  await use(app, "#retryScanBtn", "Space");
+  await app.called("scan_disk", [
+    { mount: "E:\\", full: false },
+    { mount: "E:\\", full: false },
+  ]);
 });
 
 pageTest("by keyboard: the Recover button is reached without passing every row", {}, async (app) => {
