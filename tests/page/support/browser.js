@@ -1,6 +1,5 @@
 // The built page on loopback, under the application's content-security policy, in the machine's Chromium.
 
-import { createHash } from "node:crypto";
 import { once } from "node:events";
 import { existsSync, readFileSync } from "node:fs";
 import { createServer } from "node:http";
@@ -21,19 +20,12 @@ const CONTENT_TYPES = {
   "/logo.png": "image/png",
 };
 
-function policyFor(script) {
-  return [
-    "default-src 'self'",
-    "style-src 'self' 'unsafe-inline'",
-    "img-src 'self' data:",
-    "connect-src morvane: http://morvane.localhost",
-    `script-src 'self' 'sha256-${createHash("sha256").update(script).digest("base64")}'`,
-  ].join("; ");
-}
+// The build writes the policy beside the page, as the program sends it: with the digest of the script it embeds.
+const POLICY_FILE = "content-security-policy.txt";
 
 async function servePage() {
   const files = new Map(Object.keys(CONTENT_TYPES).map((path) => [path, readFileSync(join(PAGE_DIR, path))]));
-  const policy = policyFor(files.get("/app.js"));
+  const policy = readFileSync(join(PAGE_DIR, POLICY_FILE), "utf8");
   const server = createServer(({ url }, response) => {
     if (files.has(url))
       response.writeHead(200, { "Content-Type": CONTENT_TYPES[url], "Content-Security-Policy": policy });
