@@ -47,7 +47,8 @@ TEST_F(Scan, CountsWhatTheFreeClustersHoldAndNothingElse) {
   for (Cluster cluster = 2; cluster <= 10; ++cluster) made.use(cluster);
   system.images["disk"] = made.image;
   EXPECT_EQ(must(scan(true)).estimated_data_bytes, 0);
-  EXPECT_EQ(write_record(progress), R"([{"scannedBytes":0,"totalBytes":1,"percent":100.0}])");
+  EXPECT_EQ(write_record(progress),
+            R"([{"scannedBytes":0,"totalBytes":1,"percent":0.0},{"scannedBytes":0,"totalBytes":1,"percent":100.0}])");
 }
 
 TEST_F(Scan, BeyondItsSampleSizeAQuickScanReadsEveryOtherMiBOfFreeClusters) {
@@ -74,26 +75,46 @@ TEST_F(Scan, BeyondItsSampleSizeAQuickScanReadsEveryOtherMiBOfFreeClusters) {
 }
 
 TEST_F(Scan, ACancelKeepsTheCountsSoFarAndAReadErrorDropsThem) {
-  const MadeVolume made(FsType::Fat12, 160, 64 * kKiB);
+  MadeVolume made(FsType::Fat12, 160, 64 * kKiB);
   system.images["disk"] = made.image;
-  const auto at_the_second_read = [&](const std::function<Result<>()>& event) {
-    system.intercept = [&made, event](const Operation& next) -> Result<std::size_t> {
-      if (next.offset == made.layout.data_offset + 4 * kMiB) TRY(event());
+  const auto at_the_read_of = [&](std::uint64_t mib, const std::function<Result<>()>& event) {
+    system.intercept = [&made, mib, event](const Operation& next) -> Result<std::size_t> {
+      if (next.offset == made.layout.data_offset + mib * kMiB) TRY(event());
       return next.length;
     };
+    cancel = false;
     return scan(true);
   };
-
-  EXPECT_EQ(failure_of(at_the_second_read([] { return fail("Bad sector"); })), "Error while scanning: Bad sector");
-  EXPECT_LT(progress.back().percent, 100);
-
-  const ScanResult stopped = must(at_the_second_read([&] {
+  const auto stop = [&] {
     cancel = true;
     return Result<>();
-  }));
+  };
+
+  EXPECT_EQ(failure_of(at_the_read_of(4, [] { return fail("Bad sector"); })), "Error while scanning: Bad sector");
+  EXPECT_LT(progress.back().percent, 100);
+
+  const ScanResult stopped = must(at_the_read_of(4, stop));
   EXPECT_TRUE(stopped.cancelled);
   EXPECT_EQ(stopped.scanned_bytes, 8 * kMiB);
   EXPECT_EQ(progress.back().percent, 100);
+
+  // The last run is read after the walk has taken its last entry, so nothing is left to stop.
+  EXPECT_FALSE(must(at_the_read_of(8, stop)).cancelled);
+  // With clusters in use after it the walk goes on, and stops there.
+  made.use(160);
+  made.use(161);
+  system.images["disk"] = made.image;
+  const ScanResult late = must(at_the_read_of(8, stop));
+  EXPECT_TRUE(late.cancelled);
+  EXPECT_EQ(late.scanned_bytes, 158 * 64 * kKiB);
+
+  // The first record comes after the first entry, so a stop there drops the run begun with it unread.
+  system.intercept = [](const Operation& next) { return next.length; };
+  cancel = false;
+  const ScanResult first =
+      must(scan_free_space(system, "disk", true, cancel, [&](const ScanProgress&) { cancel = true; }));
+  EXPECT_TRUE(first.cancelled);
+  EXPECT_EQ(first.scanned_bytes, 0);
 }
 
 TEST(ProgressThrottle, LetsOneReportThroughEvery250Milliseconds) {

@@ -52,33 +52,29 @@ Result<> classify_cluster_run(const VolumeGeometry& volume, Extent run, SectorBu
   return {};
 }
 
-/// Cuts the sampled clusters into runs that fit one read.
-class SampledRuns {
- public:
-  SampledRuns(const FreeMap& map, Sample sample, std::uint64_t longest)
-      : map_(map), sample_(sample), longest_(longest) {}
-
-  std::optional<Extent> next() {
-    Extent run;
-    for (; cluster_ < map_.end() && run.count < longest_; ++cluster_) {
-      const bool is_free = map_.is_free(cluster_);
-      if (is_free && sample_.takes(free_position_)) {
-        if (run.count++ == 0) run.cluster = cluster_;
-      } else if (run.count > 0) {
-        break;
-      }
-      if (is_free) ++free_position_;
-    }
-    return run.count > 0 ? std::optional(run) : std::nullopt;
+/// Goes through the free map entry by entry and reads the sampled clusters into `tally`, in runs that fit one read.
+/// A run is read once the entry that ends it is taken. The cancel flag is tested before each entry; gives whether it
+/// stopped the walk, which drops the run gathered until then unread.
+Result<bool> walk_free_map(const VolumeGeometry& volume, const FreeMap& map, Sample sample, const CancelFlag& cancel,
+                           Tally& tally, const std::function<void()>& progress) {
+  // Reading the clock costs more than taking an entry, so it is read after each read and once per so many entries.
+  constexpr std::size_t kEntriesPerClockReading = 64 * 1024;
+  const std::uint64_t longest = clusters_per_read(volume);
+  SectorBuffer buffer;
+  ProgressThrottle throttle;
+  Extent run;
+  std::uint64_t free_position = 0;
+  for (std::size_t entry = 0; entry < map.flags.size(); ++entry) {
+    if (cancel) return true;
+    const bool taken = map.flags[entry] != 0 && sample.takes(free_position++);
+    if (taken && run.count++ == 0) run.cluster = kFirstCluster + entry;
+    const bool read = taken ? run.count == longest : run.count > 0;
+    if (read) TRY(classify_cluster_run(volume, std::exchange(run, {}), buffer, tally));
+    if ((read || entry % kEntriesPerClockReading == 0) && throttle.due()) progress();
   }
-
- private:
-  const FreeMap& map_;
-  Sample sample_;
-  std::uint64_t longest_;
-  Cluster cluster_ = kFirstCluster;
-  std::uint64_t free_position_ = 0;
-};
+  if (run.count > 0) TRY(classify_cluster_run(volume, run, buffer, tally));
+  return false;
+}
 
 }  // namespace
 
@@ -97,17 +93,10 @@ DiskResult<ScanResult> scan_free_space(platform::System& system, const std::stri
       std::max<std::uint64_t>(std::min(sampled_units * sample.unit * volume.cluster_size, free_bytes), 1);
 
   Tally tally;
-  SectorBuffer buffer;
-  ProgressThrottle throttle;
-  SampledRuns runs(map, sample, clusters_per_read(volume));
   const auto scanned_bytes = [&] { return tally.clusters() * volume.cluster_size; };
-  bool cancelled = cancel;
-  for (std::optional<Extent> run = runs.next(); run && !cancelled;) {
-    if (throttle.due()) report({scanned_bytes(), total_bytes, percent_of(scanned_bytes(), total_bytes)});
-    TRY(classify_cluster_run(volume, *run, buffer, tally));
-    run = runs.next();
-    cancelled = run && cancel;
-  }
+  const bool cancelled = TRY(walk_free_map(volume, map, sample, cancel, tally, [&] {
+    report({scanned_bytes(), total_bytes, percent_of(scanned_bytes(), total_bytes)});
+  }));
 
   report({scanned_bytes(), total_bytes, 100});
   return ScanResult{.file_system = volume.type,
