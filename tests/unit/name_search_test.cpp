@@ -154,11 +154,13 @@ TEST(NameSearch, StopsAtTheLimitOfFilesInTheMiddleOfAFolder) {
   EXPECT_EQ(result.scanned_bytes, 0);
 }
 
-TEST(NameSearch, ACancelKeepsTheFilesSoFarWithTheirPreviews) {
+TEST(NameSearch, ACancelFinishesTheFolderAtHandAndKeepsTheFilesWithTheirPreviews) {
   SearchedVolume volume(FsType::Fat12, 200);
-  volume.put_root(deleted_slot("A.PNG", kData, 50) + fat_slot("LATER      ", kDirectoryAttribute, 10, 0));
+  volume.put_root(deleted_slot("AA.PNG", kData, 50) + fat_slot("LATER      ", kDirectoryAttribute, 10, 0) +
+                  deleted_slot("AC.PNG", kData + 1, 50));
   volume.put(kData, png_file(50));
-  volume.put(10, deleted_slot("B.PNG", kData, 50));
+  volume.put(kData + 1, png_file(50));
+  volume.put(10, deleted_slot("AB.PNG", kData, 50));
   volume.system.intercept = [&](const Operation& next) {
     if (next.offset == volume.layout.offset_of(kData)) volume.cancel = true;
     return next.length;
@@ -166,8 +168,9 @@ TEST(NameSearch, ACancelKeepsTheFilesSoFarWithTheirPreviews) {
   const FindResult result = must(volume.search());
   EXPECT_TRUE(result.cancelled);
   EXPECT_EQ(result.scanned_bytes, 0);
-  ASSERT_EQ(result.files.size(), 1);
-  EXPECT_EQ(result.files[0].preview, "p1.png");
+  std::vector<std::string> found;
+  for (const DeletedFile& file : result.files) found.push_back(file.name + " " + file.preview.value_or("-"));
+  EXPECT_THAT(found, ElementsAre("_A.PNG p1.png", "_C.PNG p2.png"));
 }
 
 }  // namespace

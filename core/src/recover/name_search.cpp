@@ -32,7 +32,8 @@ class NameSearch {
       : volume_(volume), fat_(fat), map_(map), cancel_(cancel) {}
 
   Result<std::vector<DeletedFile>> run() && {
-    find_deleted_in_dir(TRY(read_root()), "", 0);
+    const std::vector<DirEntry> root = TRY(read_root());
+    if (!cancel_) find_deleted_in_dir(root, "", 0);
     return std::move(found_);
   }
 
@@ -71,7 +72,7 @@ class NameSearch {
 
   void find_deleted_in_dir(const std::vector<DirEntry>& entries, const std::string& folder, unsigned depth) {
     for (const DirEntry& entry : entries) {
-      if (cancel_ || found_.size() >= kMostFoundFiles) return;
+      if (found_.size() >= kMostFoundFiles) return;
       if (is_skipped(entry.name)) continue;
       if (entry.is_directory) {
         enter(entry, folder + '/' + entry.name, depth + 1);
@@ -87,6 +88,8 @@ class NameSearch {
     if (directory.deleted && !map_.is_free(directory.first_cluster)) return;
     if (!visited_.insert(directory.first_cluster) || depth > kDeepestDirectory || is_forged(directory_clusters_))
       return;
+    // A stop is heeded once per directory, before it is read: the folder at hand is finished, those below it are not.
+    if (cancel_) return;
     if (const Result<std::vector<DirEntry>> entries = read_dir_clusters(directory)) {
       find_deleted_in_dir(*entries, path, depth);
     }
