@@ -2,12 +2,13 @@
 
 #include "app/helper/helper_mode.h"
 #include "core/recover/recovery_records.h"
+#include "core/scan/scan.h"
 #include "rig/sandbox.h"
 #include "rig/volumes.h"
 #include "rig/wine.h"
 #include "support/sample_files.h"
 
-// Files that other programs wrote and deleted, found and recovered by the helper modes of both executables.
+// Files that other programs wrote and deleted, counted, found and recovered by the helper modes of both executables.
 
 namespace morvane::test {
 namespace {
@@ -15,12 +16,16 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-/// Runs the two helper modes on an image, and sees to it that they leave the image as it was.
+/// Runs the helper modes on an image, and sees to it that they leave the image as it was.
 class Helpers {
  public:
   /// With `wine` it runs morvane.exe, to which the image is the drive E:.
   explicit Helpers(const Image& image, const Wine* wine = nullptr) : image_(image), wine_(wine) {
     if (wine) wine->add_drive('e', work_.path(), image.path());
+  }
+
+  [[nodiscard]] ScanResult scan() const {
+    return run_mode<ScanResult>({"--scan-device", device(), "1", own(work_.path())});
   }
 
   [[nodiscard]] std::vector<DeletedFile> find() const {
@@ -88,6 +93,9 @@ void expect_deleted_files_to_come_back(FsType type, std::uint64_t sector_size, c
   (type == FsType::ExFat ? write_and_delete_mounted : write_and_delete_with_mtools)(image);
 
   const Helpers helpers(image, wine);
+  const ScanResult scanned = helpers.scan();
+  EXPECT_EQ(scanned.scanned_bytes, scanned.free_bytes);
+  EXPECT_THAT(scanned.file_starts, ElementsAre(testing::Pair("Photo (JPEG)", 1)));
   const std::vector<DeletedFile> files = helpers.find();
   ASSERT_EQ(files.size(), kDeleted.size());
   for (const DeletedFile& file : files) {
