@@ -138,6 +138,34 @@ TEST(ContentSearch, ACancelStopsACarverAndKeepsNoFileThatItCutShort) {
   EXPECT_EQ(result.scanned_bytes, 32 * kKiB);
 }
 
+TEST(Carver, LooksForTheEndOfAJpegWithin128MiBAlsoAfterFillBytes) {
+  constexpr std::uint64_t kCap = 128 * kMiB;
+  const CancelFlag cancel = false;
+  SearchedVolume made(FsType::Fat16, 4200, 32 * kKiB);
+  const std::uint64_t start = made.layout.offset_of(kFirstCluster);
+  std::fill(made.image.begin() + static_cast<std::ptrdiff_t>(start), made.image.end(), 0xFF);
+  made.put(kFirstCluster, "\xFF\xD8");
+  std::uint64_t furthest = 0;
+  made.system.intercept = [&](const Operation& next) {
+    furthest = std::max(furthest, next.offset);
+    return next.length;
+  };
+
+  // The start of scan and the end marker after so many fill bytes; each case puts them before those of the last.
+  const std::pair<std::uint64_t, std::optional<CarvedFile>> fill_and_file[] = {
+      {kCap + kMiB, std::nullopt}, {kCap - 7, std::nullopt}, {kCap - 8, CarvedFile{"Photo (JPEG)", "jpg", kCap}}};
+  for (const auto& [fill, file] : fill_and_file) {
+    put_text(made.image, start + 2 + fill, jpeg_segment(0xDA, "") + "\xFF\xD9");
+    made.system.images[made.kDevice] = made.image;
+    const VolumeGeometry volume = must(open_volume(made.system, made.kDevice));
+    RunReader reader(volume, cancel);
+    reader.enter({kFirstCluster, volume.cluster_count});
+    must(reader.batch_from(kFirstCluster, 1));
+    EXPECT_EQ(Carver(reader).carve_at_cluster(start), file) << fill;
+    EXPECT_LT(furthest, start + kCap) << fill;
+  }
+}
+
 TEST(Carver, ReadsHostileFreeSpaceOnlyAFewTimes) {
   constexpr std::uint64_t kClusters = 2000;
   constexpr std::uint64_t kCap = 300 * kKiB;
