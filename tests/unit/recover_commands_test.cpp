@@ -129,6 +129,38 @@ TEST_F(RecoverCommands, AReadErrorEndsEitherJobWithOneEventAndASearchForgetsTheL
   EXPECT_THAT(app.events("recover-finished"), IsEmpty());
 }
 
+TEST_F(RecoverCommands, AReadErrorInMidRunEndsEachJobAsItShouldWithOneEvent) {
+  // Each job has read some of the free clusters when the read of a spoilt one fails.
+  volume.use(5);
+  system.images[TestSystem::device_of("stick")] = volume.image;
+  must(find());
+  struct Case {
+    std::string job;
+    std::string command;
+    Json::Object arguments;
+    Cluster spoilt;
+    /// The sentence of a failed job, or the failures that a finished one lists.
+    std::string outcome;
+  };
+  const Case cases[] = {
+      {"recover", "recover_files", request({1, 2}), 3, R"(["Recovered 0001.jpg: bad sector"])"},
+      {"scan", "scan_disk", {{"mount", "stick"}, {"full", true}}, 6, "Error while scanning: bad sector"},
+      {"find", "find_deleted", {{"mount", "stick"}}, 6, "Error while scanning: bad sector"},
+  };
+  const auto last_events = [&](const std::string& job) {
+    return app.events(job + "-finished").size() + app.events(job + "-failed").size();
+  };
+  for (const auto& [job, command, arguments, spoilt, outcome] : cases) {
+    const std::size_t before = last_events(job);
+    volume.spoil(spoilt);
+    const Result<Json> ended = app.run_job(job, command, arguments);
+    app.state().scan_slot.wait();
+    EXPECT_EQ(ended ? member(*ended, "failed").dump() : failure_of(ended), outcome) << job;
+    EXPECT_EQ(last_events(job), before + 1) << job;
+  }
+  EXPECT_EQ(refusal(request({1})), kSearchAgain);
+}
+
 TEST_F(RecoverCommands, ACancelEndsEitherJobWithOneEventAndKeepsWhatItHas) {
   system.intercept = [&](const Operation& next) {
     if (next.offset == volume.layout.offset_of(2)) app.state().scan_slot.cancel();
