@@ -12,6 +12,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::SizeIs;
 using testing::StartsWith;
 
@@ -177,6 +178,23 @@ TEST_F(Update, InstallsNothingThatIsNotWholeAndSigned) {
   for (const Json& event : app->events("update-progress")) {
     EXPECT_LE(member<std::uint64_t>(event, "downloaded"), good.package.size()) << "each download counts from 0";
   }
+}
+
+TEST_F(Update, CountsADownloadWithoutALengthAgainstTheLimit) {
+  constexpr std::uint64_t kLimit = 256 * kMiB;
+  Installed app({server_.variable()});
+  server_.offer({.download = [](auto&, const Connection& client) {
+    client.send_head(200, std::nullopt);
+    const std::string mebibyte(kMiB, 'x');
+    // A mebibyte past the limit, which only counting can tell.
+    for (std::uint64_t sent = 0; sent <= kLimit; sent += kMiB) client.send(mebibyte);
+  }});
+  EXPECT_EQ(app.failure_of_update(), "The server's reply is larger than 268435456 bytes.");
+  const std::vector<Json> events = app->events("update-progress");
+  ASSERT_THAT(events, Not(IsEmpty()));
+  EXPECT_EQ(member<std::string>(events.back(), "phase"), "downloading");
+  EXPECT_LE(member<std::uint64_t>(events.back(), "downloaded"), kLimit);
+  EXPECT_TRUE(app.is_unchanged());
 }
 
 TEST_F(Update, GivesUpOnADownloadThatStalls) {
