@@ -9,6 +9,7 @@
 namespace morvane::test {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -205,6 +206,13 @@ TEST_F(Update, GivesUpOnADownloadThatStalls) {
     client.stall();
   }});
   EXPECT_THAT(app.failure_of_update(), HasSubstr("too slow"));
+}
+
+TEST_F(Update, GivesUpOnACheckThatStalls) {
+  Installed app({server_.variable()});
+  server_.handle([](auto&, const Connection& client) { client.stall(); });
+  EXPECT_EQ(must(app->call("check_update")), Json());
+  EXPECT_THAT(app.error_output(), AllOf(StartsWith("[update] check failed: "), HasSubstr("too slow")));
 }
 
 TEST_F(Update, ACheckThatFindsNothingLeavesTheLastFindPending) {
