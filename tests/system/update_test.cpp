@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <csignal>
+
 #include "app/settings.h"
+#include "base/scope_exit.h"
 #include "rig/plain_user.h"
 #include "rig/sandbox.h"
 #include "rig/update_server.h"
@@ -276,6 +279,20 @@ class UpdateBesideAJob : public Update {
 
     Result<Json> start_scan() { return app->call("scan_disk", {{"mount", stick.path()}, {"full", false}}); }
 
+    /// Checks and begins the installation, whose download waits after its first byte until `go_on` holds.
+    void begin_paused_update(UpdateServer& server, const std::atomic<bool>& go_on) {
+      Release release = next_version();
+      release.download = [package = release.package, &go_on](auto&, const Connection& client) {
+        client.send_head(200, package.size());
+        client.send(package.substr(0, 1));
+        wait_until("the job ran", [&] { return go_on.load(); });
+        client.send(package.substr(1));
+      };
+      server.offer(release);
+      app.begin_update();
+      wait_until("the download began", [&] { return !app->events("update-progress").empty(); });
+    }
+
     Image image{FsType::ExFat};
     LoopMount stick{image};
     Installed app;
@@ -313,21 +330,34 @@ TEST_F(UpdateBesideAJob, IsRefusedAndStaysPending) {
 TEST_F(UpdateBesideAJob, WaitsForAJobThatBeganDuringTheDownload) {
   Scene scene(server_);
   std::atomic<bool> scan_runs = false;
-  Release release = next_version();
-  release.download = [&](auto&, const Connection& client) {
-    client.send_head(200, release.package.size());
-    client.send(release.package.substr(0, 1));
-    wait_until("the scan ran", [&] { return scan_runs.load(); });
-    client.send(release.package.substr(1));
-  };
-  server_.offer(release);
-
-  scene.app.begin_update();
-  wait_until("the download began", [&] { return !scene.app->events("update-progress").empty(); });
+  scene.begin_paused_update(server_, scan_runs);
   must(scene.start_scan());
   scan_runs = true;
   scene.app.await_next_version();
   EXPECT_TRUE(same_content(scene.app.user().home() + "/program-at-the-end", built("tests/old_headless")));
+}
+
+TEST_F(UpdateBesideAJob, CancelsACleaningThatBeganDuringTheDownloadAndWaitsForIt) {
+  Scene scene(server_);
+  std::atomic<bool> cleaning_runs = false;
+  scene.begin_paused_update(server_, cleaning_runs);
+  must(scene.app->call("start_cleaning", {{"mount", scene.stick.path()}, {"method", "fast"}}));
+  // The cleaning cannot end while the stick is held up, whether it was filling it yet or not.
+  scene.stick.signal_driver(SIGSTOP);
+  const ScopeExit resume([&] { scene.stick.signal_driver(SIGCONT); });
+  cleaning_runs = true;
+
+  wait_until("the download was complete",
+             [&] { return scene.app->events("update-progress").back() == progress(0, nullptr, "installing"); });
+  // Time in which the new version would take the program's place, were the cleaning not waited for.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(same_content(scene.app.program(), built("tests/old_headless")));
+  scene.stick.signal_driver(SIGCONT);
+  scene.app.await_next_version();
+  const std::vector<Json> finished = scene.app->events("clean-finished");
+  ASSERT_THAT(finished, SizeIs(1));
+  EXPECT_TRUE(member<bool>(finished[0], "cancelled"));
+  EXPECT_THAT(names_in(scene.stick.path()), IsEmpty());
 }
 
 TEST_F(UpdateBesideAJob, LeavesTheApplicationUsableWhenTheProgramCannotBeReplaced) {
