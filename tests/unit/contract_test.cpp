@@ -148,6 +148,17 @@ TEST_F(Contract, ACancelWithoutAJobDoesNotStopTheNextOne) {
   EXPECT_FALSE(member<bool>(member(finished, "result"), "cancelled"));
 }
 
+TEST(JobSlot, ACancelWhileTheJobIsPreparedReachesIt) {
+  JobSlot slot;
+  std::atomic<bool> cancelled = false;
+  must(slot.start("busy", [&]() -> Result<JobSlot::Body> {
+    slot.cancel();
+    return [&](const CancelFlag& cancel) { cancelled = cancel.load(); };
+  }));
+  slot.wait();
+  EXPECT_TRUE(cancelled);
+}
+
 TEST_F(Contract, AJobThatRunsOutOfMemoryStillEndsWithItsEvent) {
   system.intercept = [](const Operation&) -> Result<std::size_t> { throw std::bad_alloc(); };
   EXPECT_EQ(failure_of(app.run_job("scan", "scan_disk", {{"mount", "stick"}, {"full", false}})),

@@ -15,8 +15,9 @@ Result<> JobSlot::start(std::string_view busy_sentence, const std::function<Resu
   const std::scoped_lock lock(mutex_);
   if (running_) return fail("{}", busy_sentence);
   if (closings_ > 0) return fail("Morvane is closing.");
-  Body body = TRY(prepare());
+  // Before the preparation, which can take a while: a cancel that comes during it is meant for this job.
   cancel_ = false;
+  Body body = TRY(prepare());
   thread_ = std::jthread([this, job = std::move(body)] {
     job(cancel_);
     const std::scoped_lock ending(mutex_);

@@ -21,8 +21,8 @@ class JobSlot {
 
   [[nodiscard]] bool busy();
 
-  /// Refuses with `busy_sentence` while a job runs. Otherwise `prepare` gives the job, or a refusal of its own, and
-  /// the job starts with the cancel flag cleared. No other start can come between the test and the start.
+  /// Refuses with `busy_sentence` while a job runs. Otherwise it clears the cancel flag, and `prepare` gives the job,
+  /// or a refusal of its own. No other start can come between the test and the start.
   Result<> start(std::string_view busy_sentence, const std::function<Result<Body>()>& prepare);
 
   /// Asks the running job to stop, without waiting.
