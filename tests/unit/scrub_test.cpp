@@ -15,6 +15,7 @@ namespace {
 using Kind = Operation::Kind;
 
 constexpr const char* kDevice = "stick";
+constexpr const char* kInUse = "The disk is in use. Close the files and programs that use it and try again.";
 
 std::string blanked(std::string slots) {
   for (std::size_t i = 0; i < slots.size(); ++i) slots[i] = i % kSlotSize == 0 ? slots[i] : '\0';
@@ -109,10 +110,11 @@ TEST(Scrub, AFailureAtAnyPointIsToldAndLeavesEveryLiveByte) {
       TestSystem system;
       Bytes& image = system.images[kDevice] = before;
       int to_go = steps;
+      Kind failing{};
       // A sector at a time, so that the failure also falls inside a region.
       system.intercept = [&](const Operation& next) -> Result<std::size_t> {
         if (to_go-- != 0) return next.kind == Kind::Write ? 512 : next.length;
-        failed.insert(next.kind);
+        failed.insert(failing = next.kind);
         return fail("bad sector");
       };
       const DiskResult<ScrubResult> outcome = scrub_names(system, kDevice);
@@ -121,8 +123,9 @@ TEST(Scrub, AFailureAtAnyPointIsToldAndLeavesEveryLiveByte) {
         EXPECT_TRUE(outcome && complete);
         break;
       }
-      EXPECT_TRUE(outcome ? complete && !failed.contains(Kind::Flush)
-                          : failure_of(outcome) == "Error while scanning: bad sector")
+      EXPECT_TRUE(outcome
+                      ? complete && !failed.contains(Kind::Flush)
+                      : failure_of(outcome) == (failing == Kind::Lock ? kInUse : "Error while scanning: bad sector"))
           << "step " << steps;
       for (std::size_t sector = 0; sector < image.size(); sector += 512) {
         const auto of = [&](const Bytes& bytes) { return as_text(bytes).substr(sector, 512); };
@@ -211,7 +214,9 @@ TEST(Scrub, KeepsTheRestOfTheSectorInWhichAFixedRootEnds) {
 
 TEST(Scrub, ARefusedLockMeansInUseOrNeedsRights) {
   const std::pair<ErrorKind, std::string> cases[] = {
-      {ErrorKind::InUse, "The disk is in use. Close the files and programs that use it and try again."},
+      {ErrorKind::InUse, kInUse},
+      {ErrorKind::Other, kInUse},
+      {ErrorKind::NotFound, kInUse},
       {ErrorKind::PermissionDenied, "Administrator rights are needed to read stick."}};
   for (const auto& [kind, sentence] : cases) {
     TestSystem system;

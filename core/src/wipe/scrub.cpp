@@ -77,12 +77,12 @@ DiskResult<ScrubResult> scrub_locked_volume(const VolumeGeometry& volume) {
 
 DiskResult<ScrubResult> scrub_names(platform::System& system, const std::string& device) {
   const VolumeGeometry volume = TRY(open_volume(system, device, platform::DeviceAccess::ReadWrite));
-  const Result<> locked = volume.device->lock();
-  if (!locked && locked.error().kind == ErrorKind::PermissionDenied) return DiskError::needs_admin(device);
-  if (!locked && locked.error().kind == ErrorKind::InUse) {
+  // Only a want of rights, as for an unmount, is one that the elevated helper can overcome. Whatever else refuses the
+  // lock, the user can do no more than let go of the disk.
+  if (const Result<> locked = volume.device->lock(); !locked) {
+    if (locked.error().kind == ErrorKind::PermissionDenied) return DiskError::needs_admin(device);
     return DiskError::text("The disk is in use. Close the files and programs that use it and try again.");
   }
-  TRY(locked);
 
   DiskResult<ScrubResult> scrubbed = scrub_locked_volume(volume);
   const Result<> unlocked = volume.device->unlock();
