@@ -51,8 +51,8 @@ std::optional<PlatformDisk> disk_at(const std::string& mount_point) {
     return std::nullopt;
   }
   return PlatformDisk{.kind = kind_of(*drive_device_path(mount_point)),
-                      .name = to_valid_utf8(from_wide(label.data())),
-                      .file_system = from_wide(file_system.data()),
+                      .name = from_wide(label.data(), LoneSurrogates::Replace),
+                      .file_system = from_wide(file_system.data(), LoneSurrogates::Replace),
                       .mount_point = mount_point,
                       .total_bytes = total.QuadPart,
                       .available_bytes = available.QuadPart,

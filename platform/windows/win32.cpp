@@ -56,8 +56,8 @@ std::wstring to_wide(std::string_view text) {
   return {units.begin(), units.end()};
 }
 
-std::string from_wide(std::wstring_view text) {
-  return utf16_to_utf8(std::u16string(text.begin(), text.end()), LoneSurrogates::Keep);
+std::string from_wide(std::wstring_view text, LoneSurrogates lone) {
+  return utf16_to_utf8(std::u16string(text.begin(), text.end()), lone);
 }
 
 std::string verbatim_path(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "base/text.h"
 #include "platform/handle.h"
 #include "platform/process.h"
 
@@ -33,9 +34,10 @@ inline HANDLE native(const Handle& handle) {
   return reinterpret_cast<HANDLE>(handle.native());
 }
 
-/// Both keep every name that Windows allows, also one that is not valid Unicode.
+/// By default both keep every name that Windows allows, also one that is not valid Unicode. A text that is only
+/// shown, such as a volume label, is read with `LoneSurrogates::Replace`.
 [[nodiscard]] std::wstring to_wide(std::string_view text);
-[[nodiscard]] std::string from_wide(std::wstring_view text);
+[[nodiscard]] std::string from_wide(std::wstring_view text, LoneSurrogates lone = LoneSurrogates::Keep);
 
 /// The text of a call that fills a buffer and answers the length, or the size that it needs; empty when it fails.
 template <class Call>

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/base64.h"
+#ifdef _WIN32
+#include "platform/windows/win32.h"
+#endif
 
 namespace morvane::test {
 namespace {
@@ -22,9 +25,21 @@ TEST(Text, Utf16RoundTripsAndALoneSurrogateSurvivesOnlyInAPath) {
   EXPECT_EQ(utf8_to_utf16("aü€😀"), u"aü€😀");
   EXPECT_EQ(utf16_to_utf8(u"aü€😀"), "aü€😀");
 
-  const std::u16string broken{u'a', 0xD83D, u'b', 0xDE00};
-  EXPECT_EQ(utf16_to_utf8(broken), "a�b�");
-  EXPECT_EQ(utf8_to_utf16(utf16_to_utf8(broken, LoneSurrogates::Keep), LoneSurrogates::Keep), broken);
+  // Each unit that is not half of a pair is one character for people, and the whole name in a path.
+  const std::pair<std::u16string, std::string_view> cases[] = {{{u'a', 0xD83D, u'b', 0xDE00}, "a�b�"},
+                                                               {{0xD800}, "�"},
+                                                               {{0xDE00, 0xD83D}, "��"},
+                                                               {{0xD83D, 0xD83D, 0xDE00}, "�😀"}};
+  for (const auto& [units, text] : cases) {
+    EXPECT_EQ(utf16_to_utf8(units), text);
+    EXPECT_EQ(utf8_to_utf16(utf16_to_utf8(units, LoneSurrogates::Keep), LoneSurrogates::Keep), units);
+#ifdef _WIN32
+    // What a volume label or any other text from Windows becomes.
+    const std::wstring wide(units.begin(), units.end());
+    EXPECT_EQ(platform::from_wide(wide, LoneSurrogates::Replace), text);
+    EXPECT_EQ(platform::to_wide(platform::from_wide(wide)), wide);
+#endif
+  }
 }
 
 TEST(Text, TrimTakesUnicodeWhiteSpace) {
