@@ -1,31 +1,35 @@
 #include "support/made_volume.h"
 
+#include "core/volume/directory.h"
+
 namespace morvane::test {
 namespace {
 
-constexpr std::uint64_t kSector = 512;
 constexpr Cluster kBitmapCluster = 3;
+constexpr std::uint64_t kRootEntries = 512;
 
 void put_fat_boot_sector(Bytes& image, const VolumeGeometry& layout) {
   const bool is_fat32 = layout.type == FsType::Fat32;
-  put_le(image, 11, 2, kSector);
-  put_le(image, 13, 1, layout.cluster_size / kSector);
-  put_le(image, 14, 2, layout.fat_offset / kSector);
+  const std::uint64_t sector = layout.sector_size;
+  put_le(image, 11, 2, sector);
+  put_le(image, 13, 1, layout.cluster_size / sector);
+  put_le(image, 14, 2, layout.fat_offset / sector);
   put_le(image, 16, 1, 1);
   put_le(image, 17, 2, layout.root_size / 32);
-  put_le(image, 32, 4, image.size() / kSector);
-  put_le(image, is_fat32 ? 36 : 22, is_fat32 ? 4 : 2, divide_up(layout.fat_size(), kSector));
+  put_le(image, 32, 4, image.size() / sector);
+  put_le(image, is_fat32 ? 36 : 22, is_fat32 ? 4 : 2, divide_up(layout.fat_size(), sector));
   put_le(image, 44, 4, layout.root_cluster);
 }
 
 void put_exfat_boot_sector(Bytes& image, const VolumeGeometry& layout) {
+  const std::uint64_t sector = layout.sector_size;
   put_text(image, 3, "EXFAT   ");
-  put_le(image, 80, 4, layout.fat_offset / kSector);
-  put_le(image, 88, 4, layout.data_offset / kSector);
+  put_le(image, 80, 4, layout.fat_offset / sector);
+  put_le(image, 88, 4, layout.data_offset / sector);
   put_le(image, 92, 4, layout.cluster_count);
   put_le(image, 96, 4, layout.root_cluster);
-  put_le(image, 108, 1, std::countr_zero(kSector));
-  put_le(image, 109, 1, std::countr_zero(layout.cluster_size / kSector));
+  put_le(image, 108, 1, std::countr_zero(sector));
+  put_le(image, 109, 1, std::countr_zero(layout.cluster_size / sector));
 }
 
 }  // namespace
@@ -39,16 +43,16 @@ void put_text(Bytes& bytes, std::size_t offset, std::string_view text) {
   std::ranges::copy(as_bytes(text), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-MadeVolume::MadeVolume(FsType type, std::uint64_t clusters, std::uint64_t cluster_size)
-    : layout{.sector_size = kSector,
+MadeVolume::MadeVolume(FsType type, std::uint64_t clusters, std::uint64_t cluster_size, std::uint64_t sector_size)
+    : layout{.sector_size = sector_size,
              .cluster_size = cluster_size,
-             .fat_offset = 8 * kSector,
+             .fat_offset = 8 * sector_size,
              .cluster_count = clusters,
              .type = type} {
   const bool has_fixed_root = type == FsType::Fat12 || type == FsType::Fat16;
   layout.root_cluster = has_fixed_root ? 0 : kFirstCluster;
-  layout.root_size = has_fixed_root ? 32 * kSector : 0;
-  layout.root_offset = layout.fat_offset + divide_up(layout.fat_size(), kSector) * kSector;
+  layout.root_size = has_fixed_root ? kRootEntries * kSlotSize : 0;
+  layout.root_offset = layout.fat_offset + divide_up(layout.fat_size(), sector_size) * sector_size;
   layout.data_offset = layout.root_offset + layout.root_size;
   image.resize(layout.data_offset + clusters * cluster_size);
   put_text(image, 510, "\x55\xAA");

@@ -9,10 +9,10 @@ namespace morvane::test {
 void put_le(Bytes& bytes, std::size_t offset, std::size_t width, std::uint64_t value);
 void put_text(Bytes& bytes, std::size_t offset, std::string_view text);
 
-/// An empty volume with sectors of 512 bytes and one FAT. On FAT32 and exFAT cluster 2 is the root directory; on
-/// exFAT the allocation bitmap follows it. `type` only chooses the layout: keep `clusters` within its range.
+/// An empty volume with one FAT. On FAT32 and exFAT cluster 2 is the root directory; on exFAT the allocation bitmap
+/// follows it. `type` only chooses the layout: keep `clusters` within its range.
 struct MadeVolume {
-  MadeVolume(FsType type, std::uint64_t clusters, std::uint64_t cluster_size = 512);
+  MadeVolume(FsType type, std::uint64_t clusters, std::uint64_t cluster_size = 512, std::uint64_t sector_size = 512);
 
   /// Sets the FAT entry of `cluster`; on exFAT its bit in the bitmap follows.
   void link(Cluster cluster, std::uint32_t next);

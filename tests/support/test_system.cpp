@@ -1,15 +1,30 @@
 #include "support/test_system.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace morvane::test {
 namespace {
 
 using Kind = Operation::Kind;
 
+constexpr std::size_t kSmallestSector = 512;
+constexpr std::size_t kLargestSector = 4096;
+
+/// A disk is formatted for the sectors of its device, so its boot sector tells their size.
+std::size_t sector_size_of(ByteView image) {
+  if (image.size() < kSmallestSector) return kSmallestSector;
+  constexpr std::size_t kExfatSectorShift = 108;
+  constexpr std::size_t kFatBytesPerSector = 11;
+  const std::size_t size = has_bytes_at(image, 3, "EXFAT   ") ? std::size_t{1} << (image[kExfatSectorShift] % 64)
+                                                              : read_le16(image, kFatBytesPerSector);
+  return std::has_single_bit(size) && size >= kSmallestSector && size <= kLargestSector ? size : kSmallestSector;
+}
+
 class MemoryDevice final : public platform::Device {
  public:
-  MemoryDevice(Bytes& image, platform::DeviceAccess access) : image_(image), access_(access) {}
+  MemoryDevice(Bytes& image, platform::DeviceAccess access)
+      : image_(image), access_(access), sector_size_(sector_size_of(image)) {}
 
   Result<std::size_t> read_some(std::span<std::uint8_t> buffer, std::uint64_t offset) override {
     const std::span<std::uint8_t> sectors = TRY(sectors_for(buffer, offset));
@@ -30,9 +45,8 @@ class MemoryDevice final : public platform::Device {
 
  private:
   Result<std::span<std::uint8_t>> sectors_for(ByteView buffer, std::uint64_t offset) {
-    constexpr std::size_t kSector = 512;
     const std::size_t start = std::min<std::uint64_t>(offset, image_.size());
-    const bool aligned = (offset | buffer.size() | reinterpret_cast<std::uintptr_t>(buffer.data())) % kSector == 0;
+    const bool aligned = (offset | buffer.size() | reinterpret_cast<std::uintptr_t>(buffer.data())) % sector_size_ == 0;
     if (!aligned && start < image_.size()) return fail("not aligned to sectors");
     return std::span(image_).subspan(start, std::min(buffer.size(), image_.size() - start));
   }
@@ -44,6 +58,7 @@ class MemoryDevice final : public platform::Device {
 
   Bytes& image_;
   platform::DeviceAccess access_;
+  std::size_t sector_size_;
   bool locked_ = false;
 };
 

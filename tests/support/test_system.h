@@ -26,7 +26,8 @@ class TestSystem : public platform::System {
   /// a read or write come up short.
   std::function<Result<std::size_t>(const Operation&)> intercept = [](const Operation& next) { return next.length; };
 
-  /// Devices in memory, by path. Like Windows they refuse what is not aligned to sectors.
+  /// Devices in memory, by path. Like Windows they refuse what is not aligned to their sectors, of the size that the
+  /// boot sector gives (512 bytes when it gives none that a disk can have). The image is read for it at the open.
   std::map<std::string, Bytes> images;
 
   /// When set, these are all the disks. Each has the device `device_of` its mount point.

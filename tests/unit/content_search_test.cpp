@@ -69,7 +69,7 @@ TEST(ContentSearch, TellsTheKindAndTheEndOfEachFormat) {
 }
 
 TEST(ContentSearch, PassesOverTheClustersOfWhatItHasFound) {
-  SearchedVolume volume(FsType::Fat12, 2100, 4096);
+  SearchedVolume volume(FsType::Fat12, 2100, 4096, 4096);
   volume.put_root(deleted_slot("NAMED.BIN", 10, 8192));
   volume.put(10, "found by name");
   volume.put(11, jpeg_file(100));

@@ -53,7 +53,7 @@ TEST_F(Scan, CountsWhatTheFreeClustersHoldAndNothingElse) {
 
 TEST_F(Scan, BeyondItsSampleSizeAQuickScanReadsEveryOtherMiBOfFreeClusters) {
   constexpr std::uint64_t kCluster = 64 * kKiB;
-  MadeVolume made(FsType::Fat16, 4098, kCluster);
+  MadeVolume made(FsType::Fat16, 4098, kCluster, 4096);
   made.use(3);
   made.put(18, "the last cluster of the first unit");
   made.put(19, "ID3: the first one of the second");

@@ -202,14 +202,20 @@ TEST(Scrub, GoesThirtyTwoLevelsDownAndSurvivesALoop) {
 }
 
 TEST(Scrub, KeepsTheRestOfTheSectorInWhichAFixedRootEnds) {
-  Stick stick(FsType::Fat12);
-  put_le(stick.image, 17, 2, 511);
-  put_text(stick.image, stick.layout.data_offset - 2 * kSlotSize, std::string(2 * kSlotSize, 'x'));
-  TestSystem system;
-  system.images[kDevice] = stick.image;
-  must(scrub_names(system, kDevice));
-  put_text(stick.image, stick.layout.data_offset - 2 * kSlotSize, std::string(kSlotSize, '\0'));
-  EXPECT_TRUE(system.images[kDevice] == stick.image);
+  // The root ends inside a sector of either size, and in a sector of 4096 bytes not even at a multiple of 512.
+  constexpr std::uint64_t kRootSlots = 495;
+  for (const std::uint64_t sector : {512, 4096}) {
+    SCOPED_TRACE(sector);
+    MadeVolume volume(FsType::Fat12, 200, sector, sector);
+    put_le(volume.image, 17, 2, kRootSlots);
+    const std::uint64_t root_end = volume.layout.root_offset + kRootSlots * kSlotSize;
+    put_text(volume.image, root_end - kSlotSize, std::string(2 * kSlotSize, 'x'));
+    TestSystem system;
+    system.images[kDevice] = volume.image;
+    must(scrub_names(system, kDevice));
+    put_text(volume.image, root_end - kSlotSize, std::string(kSlotSize, '\0'));
+    EXPECT_TRUE(system.images[kDevice] == volume.image);
+  }
 }
 
 TEST(Scrub, ARefusedLockMeansInUseOrNeedsRights) {

@@ -108,19 +108,25 @@ TEST_F(Volume, OnlyARefusedOpenAsksForAdministratorRights) {
 }
 
 TEST_F(Volume, ReadsAnyRangeThroughWholeSectorsAndShortReads) {
-  MadeVolume made(FsType::Fat12, 10);
-  const std::string content = noise(5120);
-  made.put(2, content);
-  const VolumeGeometry volume = must(open(made.image));
-  system.intercept = [](const Operation& next) { return std::min<std::size_t>(next.length, 512); };
+  for (const std::size_t sector : {512, 4096}) {
+    SCOPED_TRACE(sector);
+    // A cluster is one sector.
+    MadeVolume made(FsType::Fat12, 10, sector, sector);
+    const std::string content = noise(10 * sector);
+    made.put(2, content);
+    const VolumeGeometry volume = must(open(made.image));
+    system.intercept = [sector](const Operation& next) { return std::min(next.length, sector); };
 
-  EXPECT_EQ(as_text(must(read_at(volume, volume.data_offset + 1020, 2000))), content.substr(1020, 2000));
-  EXPECT_EQ(failure_of(read_at(volume, volume.data_offset + 5119, 2)), "unexpected end of file");
+    EXPECT_EQ(as_text(must(read_at(volume, volume.data_offset + 1020, 2 * sector))), content.substr(1020, 2 * sector));
+    EXPECT_EQ(failure_of(read_at(volume, volume.data_offset + content.size() - 1, 2)), "unexpected end of file");
 
-  const Extent extents[] = {{5, 2}, {2, 3}};
-  EXPECT_EQ(as_text(must(read_clusters(volume, extents, 1100))), content.substr(1536, 1024) + content.substr(0, 76));
-  for (const Extent outside : {Extent{1, 1}, Extent{11, 2}, Extent{3, UINT64_MAX}}) {
-    EXPECT_FALSE(read_clusters(volume, {&outside, 1}, 1)) << outside.cluster;
+    const Extent extents[] = {{5, 2}, {2, 3}};
+    EXPECT_EQ(as_text(must(read_clusters(volume, extents, 2 * sector + 76))),
+              content.substr(3 * sector, 2 * sector) + content.substr(0, 76));
+    for (const Extent outside : {Extent{1, 1}, Extent{11, 2}, Extent{3, UINT64_MAX}}) {
+      EXPECT_FALSE(read_clusters(volume, {&outside, 1}, 1)) << outside.cluster;
+    }
+    system.intercept = [](const Operation& next) { return next.length; };
   }
 }
 
