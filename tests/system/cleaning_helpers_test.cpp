@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "core/volume/directory.h"
 #include "core/wipe/system_folders.h"
 #include "rig/plain_user.h"
 #include "rig/sandbox.h"
@@ -34,24 +35,72 @@ class CleaningHelpers : public SandboxTest {
   TempFolder work_;
 };
 
-TEST_F(CleaningHelpers, ScrubTheImagesOfOtherToolsOnBothSystems) {
-  const Wine wine;
-  const std::tuple<FsType, std::uint64_t, bool> cases[] = {{FsType::Fat12, 4096, false},
-                                                           {FsType::Fat16, 512, false},
-                                                           {FsType::Fat32, 512, false},
-                                                           {FsType::Fat12, 512, true}};
-  for (const auto& [type, sector_size, windows] : cases) {
-    SCOPED_TRACE(fmt::format("{}, sectors of {}", enum_text(type), sector_size));
-    const Image image(type, sector_size);
-    image.mtools({"mmd", "::/album"});
-    std::map<std::string, std::string> live;
+/// Files to keep and files with secret names, by path; a third of each in the root, the rest in a folder.
+struct Files {
+  Files() {
     for (unsigned i = 0; i < 12; ++i) {
       const std::string folder = i % 4 == 0 ? "/" : "/album/";
-      const std::string name = fmt::format("{}a photo to keep {}.jpg", folder, i);
-      image.put(name, live[name] = noise(700 * i, i));
-      image.put(fmt::format("{}a secret name {}.jpg", folder, i), "x");
+      kept[fmt::format("{}a photo to keep {}.jpg", folder, i)] = noise(700 * i, i);
+      secret.push_back(fmt::format("{}a secret name {}.jpg", folder, i));
     }
-    image.mtools({"mdel", "::/a secret*", "::/album/a secret*"});
+  }
+
+  /// Writes them all and deletes the secret ones: on FAT with mtools, on exFAT through the driver.
+  void write_then_delete(const Image& image, FsType type) const {
+    if (type != FsType::ExFat) {
+      image.mtools({"mmd", "::/album"});
+      for (const auto& [path, content] : kept) image.put(path, content);
+      for (const std::string& path : secret) image.put(path, "x");
+      image.mtools({"mdel", "::/a secret*", "::/album/a secret*"});
+      return;
+    }
+    const LoopMount stick(image);
+    for (const auto& [path, content] : kept) put_file(stick.path() + path, content);
+    for (const std::string& path : secret) put_file(stick.path() + path, "x");
+    for (const std::string& path : secret) tool({"rm", stick.path() + path});
+    stick.unmount();
+  }
+
+  void expect_kept(const Image& image, FsType type) const {
+    std::optional<LoopMount> stick;
+    if (type == FsType::ExFat) stick.emplace(image, "exfat-fuse", "ro");
+    for (const auto& [path, content] : kept) {
+      EXPECT_TRUE((stick ? get_file(stick->path() + path) : image.mtools({"mtype", "::" + path})) == content) << path;
+    }
+  }
+
+  std::map<std::string, std::string> kept;
+  std::vector<std::string> secret;
+};
+
+/// What tells the clusters in use: the boot region and the FATs, and on exFAT the allocation bitmap as well.
+std::string allocation_of(const std::string& image) {
+  const VolumeGeometry volume = must(parse_boot_sector(as_bytes(image)));
+  if (volume.type != FsType::ExFat) return image.substr(0, volume.root_offset);
+  // The bitmap's entry is one of the first in the root directory.
+  const ByteView root = as_bytes(image).subspan(volume.offset_of(volume.root_cluster), volume.cluster_size);
+  constexpr std::uint8_t kBitmapEntry = 0x81;
+  constexpr std::size_t kBitmapStart = 20;
+  constexpr std::size_t kBitmapLength = 24;
+  for (std::size_t slot = 0; slot < root.size(); slot += kSlotSize) {
+    if (root[slot] != kBitmapEntry) continue;
+    return image.substr(0, volume.data_offset) +
+           image.substr(volume.offset_of(read_le32(root, slot + kBitmapStart)), read_le64(root, slot + kBitmapLength));
+  }
+  give_up("the exFAT image has no allocation bitmap");
+}
+
+TEST_F(CleaningHelpers, ScrubTheImagesOfOtherToolsOnBothSystems) {
+  const Wine wine;
+  const Files files;
+  // Each file has one short and two long-name slots on FAT, and a File, a Stream and two File Name entries on exFAT.
+  const std::tuple<FsType, std::uint64_t, bool, unsigned> cases[] = {
+      {FsType::Fat12, 4096, false, 36}, {FsType::Fat16, 512, false, 36}, {FsType::Fat32, 512, false, 36},
+      {FsType::ExFat, 512, false, 48},  {FsType::Fat12, 512, true, 36},  {FsType::ExFat, 512, true, 48}};
+  for (const auto& [type, sector_size, windows, slots] : cases) {
+    SCOPED_TRACE(fmt::format("{}, sectors of {}{}", enum_text(type), sector_size, windows ? ", under Wine" : ""));
+    const Image image(type, sector_size);
+    files.write_then_delete(image, type);
     wine.add_drive('e', "/nowhere", image.path());
     const auto scrub = [&] {
       return windows ? under(wine, "--scrub-names", R"(\\.\E:)") : on_linux("--scrub-names", image.path());
@@ -59,15 +108,16 @@ TEST_F(CleaningHelpers, ScrubTheImagesOfOtherToolsOnBothSystems) {
 
     const std::string before = get_file(image.path());
     const std::string_view long_name("e\0t\0 \0n\0a\0", 10);
-    ASSERT_TRUE(before.contains("SECRE") && before.contains(long_name));
-    EXPECT_EQ(scrub(), R"({"result":{"namesRemoved":12,"entriesCleared":36},"error":null})");
+    ASSERT_TRUE((type == FsType::ExFat || before.contains("SECRE")) && before.contains(long_name));
+    EXPECT_EQ(scrub(), fmt::format(R"({{"result":{{"namesRemoved":12,"entriesCleared":{}}},"error":null}})", slots));
     const std::string after = get_file(image.path());
     EXPECT_FALSE(after.contains("SECRE") || after.contains(long_name));
-    const std::uint64_t end_of_fats = must(parse_boot_sector(as_bytes(before))).root_offset;
-    EXPECT_EQ(before.compare(0, end_of_fats, after, 0, end_of_fats), 0);
-    for (const auto& [name, content] : live) EXPECT_TRUE(image.mtools({"mtype", "::" + name}) == content) << name;
+    EXPECT_TRUE(allocation_of(before) == allocation_of(after));
+    files.expect_kept(image, type);
     EXPECT_EQ(image.complaints(), "");
+    const std::string settled = get_file(image.path());
     EXPECT_EQ(scrub(), R"({"result":{"namesRemoved":0,"entriesCleared":0},"error":null})");
+    EXPECT_TRUE(get_file(image.path()) == settled);
   }
 }
 
