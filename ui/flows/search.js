@@ -3,7 +3,7 @@
 import { onClickInside, setMessage, setText } from "../shared/dom.js";
 import { grouped, joinPresent } from "../shared/formatters.js";
 import { currentDisk, isCurrentDisk, scanEta, state } from "../shared/state.js";
-import { endReading, showReadingProgress, startReading } from "./reading.js";
+import { endReading as endFind, showReadingProgress, startReading } from "./reading.js";
 import { openRecoverDialog } from "./recovery.js";
 import { onScanFailed } from "./scan.js";
 
@@ -27,7 +27,7 @@ function onFindProgress(progress) {
 function onFindFinished(search) {
   state.found.set(search.mount, search);
   setMessage(search.cancelled ? "Search stopped; the list shows what was found so far." : "");
-  endReading();
+  endFind();
   if (isCurrentDisk(search.mount)) openRecoverDialog();
 }
 
