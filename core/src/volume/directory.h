@@ -16,6 +16,7 @@ inline constexpr std::uint8_t kFatLongNameAttributes = 0x0F;
 /// Deleting an exFAT entry clears this bit in the first byte of each of its slots.
 inline constexpr std::uint8_t kExfatInUse = 0x80;
 inline constexpr std::uint8_t kExfatDeletedFile = 0x05;
+inline constexpr std::uint8_t kExfatBitmapSlot = 0x81;
 inline constexpr std::uint8_t kDirectoryAttribute = 0x10;
 
 /// How far the walks over a volume go: the root has depth 0.
@@ -51,6 +52,8 @@ struct DirEntry {
 /// What else an exFAT directory holds clusters for, as entries without a name: the allocation bitmap, the up-case
 /// table and the data of vendors.
 [[nodiscard]] std::vector<DirEntry> read_exfat_system_entries(ByteView directory);
+/// The entry of one such slot, at the start of `slot`; nothing when the slot is none of them.
+[[nodiscard]] std::optional<DirEntry> read_exfat_system_slot(ByteView slot);
 
 /// Nothing unless the two words give a real date and time.
 [[nodiscard]] std::optional<Timestamp> format_fat_datetime(std::uint16_t date, std::uint16_t time);

@@ -12,7 +12,6 @@ constexpr std::uint8_t kStreamSlot = 0x40;
 constexpr std::uint8_t kNameSlot = 0x41;
 
 /// The types of slots in use that name their clusters in the same place as a stream extension.
-constexpr std::uint8_t kBitmapSlot = 0x81;
 constexpr std::uint8_t kUpCaseTableSlot = 0x82;
 constexpr std::uint8_t kVendorDataSlot = 0xE1;
 
@@ -71,13 +70,17 @@ std::vector<DirEntry> read_exfat_dir_entries(ByteView directory) {
 std::vector<DirEntry> read_exfat_system_entries(ByteView directory) {
   std::vector<DirEntry> entries;
   for (; directory.size() >= kSlotSize && directory[0] != kEndOfDirectory; directory = directory.subspan(kSlotSize)) {
-    const std::uint8_t type = directory[0];
-    if (type != kBitmapSlot && type != kUpCaseTableSlot && type != kVendorDataSlot) continue;
-    entries.push_back({.first_cluster = read_le32(directory, kStreamFirstCluster),
-                       .size = read_le64(directory, kDataLength),
-                       .contiguous = type == kVendorDataSlot && (directory[kStreamFlags] & kNoFatChain) != 0});
+    if (std::optional<DirEntry> entry = read_exfat_system_slot(directory)) entries.push_back(*std::move(entry));
   }
   return entries;
+}
+
+std::optional<DirEntry> read_exfat_system_slot(ByteView slot) {
+  const std::uint8_t type = slot[0];
+  if (type != kExfatBitmapSlot && type != kUpCaseTableSlot && type != kVendorDataSlot) return std::nullopt;
+  return DirEntry{.first_cluster = read_le32(slot, kStreamFirstCluster),
+                  .size = read_le64(slot, kDataLength),
+                  .contiguous = type == kVendorDataSlot && (slot[kStreamFlags] & kNoFatChain) != 0};
 }
 
 }  // namespace morvane

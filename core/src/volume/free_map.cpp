@@ -8,11 +8,8 @@ namespace morvane {
 namespace {
 
 constexpr std::size_t kRootClustersSearched = 16;
-constexpr std::uint8_t kBitmapEntry = 0x81;
 constexpr std::size_t kBitmapFlags = 1;
 constexpr std::uint8_t kSecondBitmap = 0x01;
-constexpr std::size_t kBitmapFirstCluster = 20;
-constexpr std::size_t kBitmapLength = 24;
 
 struct Bitmap {
   Cluster first;
@@ -37,8 +34,9 @@ DiskResult<Bitmap> find_bitmap(const VolumeGeometry& volume) {
   std::optional<Bitmap> bitmap;
   TRY(exfat_chain_clusters(volume, volume.root_cluster, kRootClustersSearched, [&](ByteView slots) {
     for (; !slots.empty() && slots[0] != kEndOfDirectory; slots = slots.subspan(kSlotSize)) {
-      if (slots[0] == kBitmapEntry && (slots[kBitmapFlags] & kSecondBitmap) == 0) {
-        bitmap = {read_le32(slots, kBitmapFirstCluster), read_le64(slots, kBitmapLength)};
+      const std::optional<DirEntry> entry = read_exfat_system_slot(slots);
+      if (entry && slots[0] == kExfatBitmapSlot && (slots[kBitmapFlags] & kSecondBitmap) == 0) {
+        bitmap = {entry->first_cluster, entry->size};
         break;
       }
     }
