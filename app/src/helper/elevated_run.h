@@ -1,7 +1,10 @@
 #pragma once
 
+#include <concepts>
+
 #include "app/context.h"
 #include "app/helper/helper_mode.h"
+#include "core/volume/disk_error.h"
 
 // The job's side of an elevated run.
 
@@ -39,6 +42,14 @@ Result<Record> run_elevated_helper(const Context& context, const HelperMode& mod
   auto output = read_record<HelperOutput<Record>>(end.result_text);
   if (output && output->result) return *std::move(output->result);
   return std::unexpected(output && output->error ? Error{*output->error} : end.failure);
+}
+
+/// The outcome of work tried in this process, or, when the device refused it for want of administrator rights, that
+/// of `elevated`, which runs the same work in the helper.
+template <class Record, std::invocable Elevated>
+Result<Record> or_elevated(DiskResult<Record> in_process, const Elevated& elevated) {
+  if (!needs_admin(in_process)) return TRY(std::move(in_process));
+  return elevated();
 }
 
 }  // namespace morvane

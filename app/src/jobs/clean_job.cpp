@@ -59,9 +59,10 @@ Result<CleanFinished> clean_free_space(const Context& context, const CleanJob& j
 
 Result<std::uint64_t> remove_names(const Context& context, const std::string& device) {
   context.emit("clean-names", Json());
-  const DiskResult<ScrubResult> scrubbed = scrub_names(context.system, device);
-  if (!needs_admin(scrubbed)) return TRY(scrubbed).names_removed;
-  return TRY(run_elevated_helper<ScrubResult>(context, kScrubMode, {device})).names_removed;
+  const ScrubResult scrubbed = TRY(or_elevated(scrub_names(context.system, device), [&] {
+    return run_elevated_helper<ScrubResult>(context, kScrubMode, {device});
+  }));
+  return scrubbed.names_removed;
 }
 
 /// A helper's failure arrives as mere text, so the words have to tell.

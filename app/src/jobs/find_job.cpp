@@ -17,9 +17,9 @@ Result<Json> helper_find_deleted(const HelperRun& run) {
 Result<FindResult> search(const Context& context, const std::string& device, const std::string& preview_folder,
                           const CancelFlag& cancel) {
   const auto report = context.progress_events<FindProgress>("find-progress");
-  DiskResult<FindResult> found = find_deleted_files(context.system, device, preview_folder, cancel, report);
-  if (!needs_admin(found)) return TRY(std::move(found));
-  return run_elevated_helper<FindResult>(context, kFindMode, {device, preview_folder}, relay(cancel, report));
+  return or_elevated(find_deleted_files(context.system, device, preview_folder, cancel, report), [&] {
+    return run_elevated_helper<FindResult>(context, kFindMode, {device, preview_folder}, relay(cancel, report));
+  });
 }
 
 std::vector<ShownFile> with_previews(const std::vector<DeletedFile>& files, const std::string& preview_folder) {

@@ -18,6 +18,17 @@ Result<Json> helper_recover_files(const HelperRun& run) {
       copy_deleted_files(run.system, run.arguments[0], *job, run.cancel, run.progress<RecoverProgress>()));
 }
 
+/// The helper reads the job from a file, which is removed once the helper has ended.
+Result<RecoverResult> recover_elevated(const Context& context, const std::string& device, const RecoverJob& job,
+                                       const Relay& to_job) {
+  const platform::Folder data_folder = TRY(platform::Folder::open(context.state.data_folder, platform::Links::Follow));
+  const auto remove_job_file = [&] { std::ignore = data_folder.remove_file(kJobFile); };
+  remove_job_file();
+  const ScopeExit remove_at_end(remove_job_file);
+  TRY(context.system.write_file(data_folder, kJobFile, write_record(job)));
+  return run_elevated_helper<RecoverResult>(context, kRecoverMode, {device, context.data_path(kJobFile)}, to_job);
+}
+
 }  // namespace
 
 const HelperMode kRecoverMode{.option = "--recover-files",
@@ -31,16 +42,8 @@ const HelperMode kRecoverMode{.option = "--recover-files",
 Result<RecoverResult> run_recover_job(const Context& context, const std::string& device, const RecoverJob& job,
                                       const CancelFlag& cancel) {
   const auto report = context.progress_events<RecoverProgress>("recover-progress");
-  DiskResult<RecoverResult> copied = copy_deleted_files(context.system, device, job, cancel, report);
-  if (!needs_admin(copied)) return TRY(std::move(copied));
-
-  const platform::Folder data_folder = TRY(platform::Folder::open(context.state.data_folder, platform::Links::Follow));
-  const auto remove_job_file = [&] { std::ignore = data_folder.remove_file(kJobFile); };
-  remove_job_file();
-  const ScopeExit remove_at_end(remove_job_file);
-  TRY(context.system.write_file(data_folder, kJobFile, write_record(job)));
-  return run_elevated_helper<RecoverResult>(context, kRecoverMode, {device, context.data_path(kJobFile)},
-                                            relay(cancel, report));
+  return or_elevated(copy_deleted_files(context.system, device, job, cancel, report),
+                     [&] { return recover_elevated(context, device, job, relay(cancel, report)); });
 }
 
 }  // namespace morvane

@@ -24,12 +24,10 @@ const HelperMode kScanMode{.option = "--scan-device",
 Result<ScanFinished> run_scan_job(const Context& context, const std::string& mount, const std::string& device,
                                   bool full, const CancelFlag& cancel) {
   const auto report = context.progress_events<ScanProgress>("scan-progress");
-  DiskResult<ScanResult> scanned = scan_free_space(context.system, device, full, cancel, report);
-  const ScanResult result =
-      needs_admin(scanned)
-          ? TRY(run_elevated_helper<ScanResult>(context, kScanMode, {device, full ? "1" : "0"}, relay(cancel, report)))
-          : TRY(std::move(scanned));
-  return ScanFinished{mount, result};
+  ScanResult result = TRY(or_elevated(scan_free_space(context.system, device, full, cancel, report), [&] {
+    return run_elevated_helper<ScanResult>(context, kScanMode, {device, full ? "1" : "0"}, relay(cancel, report));
+  }));
+  return ScanFinished{mount, std::move(result)};
 }
 
 }  // namespace morvane
