@@ -39,6 +39,13 @@ TEST(FileNames, GetTheirNumberBeforeTheLastExtension) {
   EXPECT_EQ(numbered_file_name("README", 2), "README (2)");
 }
 
+TEST(FileNames, OfAFolderGetTheirNumberAtTheEnd) {
+  EXPECT_EQ(free_name_candidate("From E 2.1", 1, NamedItem::Folder), "From E 2.1");
+  EXPECT_EQ(free_name_candidate("From E 2.1", 2, NamedItem::Folder), "From E 2.1 (2)");
+  EXPECT_EQ(free_name_candidate("photo.jpg", 1, NamedItem::File), "photo.jpg");
+  EXPECT_EQ(free_name_candidate("photo.jpg", 3, NamedItem::File), "photo (3).jpg");
+}
+
 class Copy : public testing::Test {
  protected:
   static constexpr std::size_t kCluster = 32 * kKiB;

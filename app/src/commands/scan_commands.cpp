@@ -41,12 +41,10 @@ Result<std::string> make_recovery_folder(const std::string& dest, const std::str
   const std::string stem =
       sanitize_file_name(fmt::format("Recovered from {} {:%Y-%m-%d %H%M}", disk_name, platform::local_time_now()));
   const platform::Folder parent = TRY(platform::Folder::open(dest, platform::Links::Follow));
-  for (std::uint64_t number = 1;; ++number) {
-    const std::string name = number == 1 ? stem : fmt::format("{} ({})", stem, number);
-    const Result<> created = parent.create_folder(name);
-    if (created) return platform::join_path(dest, name);
-    if (created.error().kind != ErrorKind::AlreadyExists) return std::unexpected(created.error());
-  }
+  return create_under_free_name(stem, NamedItem::Folder, [&](const std::string& name) -> Result<std::string> {
+    TRY(parent.create_folder(name));
+    return platform::join_path(dest, name);
+  });
 }
 
 }  // namespace

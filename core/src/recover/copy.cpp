@@ -10,16 +10,6 @@ namespace {
 using platform::Folder;
 using platform::OutputFile;
 
-/// A new file under `name`, or under the first of its numbered forms that is not taken.
-Result<std::unique_ptr<OutputFile>> unique_destination(platform::System& system, const Folder& folder,
-                                                       const std::string& name) {
-  for (std::uint64_t number = 1;; ++number) {
-    Result<std::unique_ptr<OutputFile>> file =
-        system.create_file(folder, number == 1 ? name : numbered_file_name(name, number), platform::CreateMode::New);
-    if (file || file.error().kind != ErrorKind::AlreadyExists) return file;
-  }
-}
-
 Result<std::unique_ptr<OutputFile>> create_destination(platform::System& system, const Folder& top,
                                                        const DeletedFile& file) {
   std::optional<Folder> below;
@@ -30,7 +20,9 @@ Result<std::unique_ptr<OutputFile>> create_destination(platform::System& system,
     std::ignore = innermost().create_folder(name);
     below = TRY(innermost().open_folder(name));
   }
-  return unique_destination(system, innermost(), sanitize_file_name(file.name));
+  return create_under_free_name(sanitize_file_name(file.name), NamedItem::File, [&](const std::string& name) {
+    return system.create_file(innermost(), name, platform::CreateMode::New);
+  });
 }
 
 class Copier {

@@ -43,4 +43,9 @@ std::string numbered_file_name(std::string_view name, std::uint64_t number) {
   return fmt::format("{} ({}){}", name.substr(0, stem_size), number, name.substr(stem_size));
 }
 
+std::string free_name_candidate(std::string_view name, std::uint64_t number, NamedItem item) {
+  if (number == 1) return std::string(name);
+  return item == NamedItem::File ? numbered_file_name(name, number) : fmt::format("{} ({})", name, number);
+}
+
 }  // namespace morvane
