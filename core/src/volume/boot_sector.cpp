@@ -7,7 +7,6 @@ namespace morvane {
 namespace {
 
 constexpr std::size_t kSmallestSector = 512;
-constexpr std::size_t kLargestSector = 4096;
 constexpr std::size_t kFileSystemName = 3;
 constexpr std::size_t kSignature = 510;
 

@@ -48,7 +48,7 @@ Result<> read_fat_entries(const VolumeGeometry& volume,
 
 Result<FatTable> load_fat(const VolumeGeometry& volume) {
   // Room for the whole table spares the copies of growing, but is taken only once its end has proved to exist.
-  TRY(read_at(volume, volume.fat_offset + volume.fat_size() - 1, 1));
+  TRY(read_fat_end(volume));
   FatTable fat{.limit = chain_limit(volume.type)};
   fat.entries.reserve(kFirstCluster + volume.cluster_count);
   TRY(read_fat_entries(volume, [&](auto piece) { fat.entries.insert(fat.entries.end(), piece.begin(), piece.end()); }));

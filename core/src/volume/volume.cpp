@@ -3,12 +3,10 @@
 namespace morvane {
 namespace {
 
-constexpr std::size_t kLargestSector = 4096;
-
 /// A layout whose FAT would end beyond the device is not that of the volume on it.
 bool fat_passes_the_end(const VolumeGeometry& volume) {
-  const Result<Bytes> last_byte = read_at(volume, volume.fat_offset + volume.fat_size() - 1, 1);
-  return !last_byte && last_byte.error().kind == ErrorKind::EndOfFile;
+  const Result<> end = read_fat_end(volume);
+  return !end && end.error().kind == ErrorKind::EndOfFile;
 }
 
 }  // namespace
@@ -65,6 +63,11 @@ Result<Bytes> read_at(const VolumeGeometry& volume, std::uint64_t offset, std::s
   SectorBuffer buffer;
   const ByteView bytes = TRY(read_at(volume, offset, length, buffer));
   return Bytes(bytes.begin(), bytes.end());
+}
+
+Result<> read_fat_end(const VolumeGeometry& volume) {
+  TRY(read_at(volume, volume.fat_offset + volume.fat_size() - 1, 1));
+  return {};
 }
 
 }  // namespace morvane

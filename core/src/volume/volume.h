@@ -16,6 +16,10 @@ using Cluster = std::uint64_t;
 /// The numbers 0 and 1 name no cluster.
 inline constexpr Cluster kFirstCluster = 2;
 
+/// The largest sector of a volume that we read: memory on this boundary serves raw reads from any of them, and this
+/// many bytes hold a whole boot sector.
+inline constexpr std::size_t kLargestSector = 4096;
+
 enum class FsType { Fat12, Fat16, Fat32, ExFat };
 
 constexpr auto enum_texts(FsType /*unused*/) {
@@ -74,6 +78,9 @@ Result<> read_exact_at(platform::Device& device, std::span<std::uint8_t> buffer,
 /// Exactly `length` bytes from `offset`, wherever the sectors begin. They lie in `buffer` until its next use.
 Result<ByteView> read_at(const VolumeGeometry& volume, std::uint64_t offset, std::size_t length, SectorBuffer& buffer);
 Result<Bytes> read_at(const VolumeGeometry& volume, std::uint64_t offset, std::size_t length);
+
+/// Reads the last byte of the FAT, which fails with `ErrorKind::EndOfFile` when the device ends before it.
+Result<> read_fat_end(const VolumeGeometry& volume);
 
 /// How many clusters one large read takes: 4 MiB of them, and at least one.
 [[nodiscard]] inline std::uint64_t clusters_per_read(const VolumeGeometry& volume) {
