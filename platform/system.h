@@ -81,6 +81,7 @@ struct PlatformDisk {
   bool read_only = false;
 };
 
+/// The sentence for a disk that is no longer at `mount_point`.
 [[nodiscard]] inline std::unexpected<Error> disk_is_gone(const std::string& mount_point) {
   return fail("Disk {} is no longer available.", mount_point);
 }

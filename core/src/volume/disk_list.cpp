@@ -55,15 +55,11 @@ std::vector<VolumeEntry> enumerate_disks(platform::System& system) {
   return disks;
 }
 
-std::unexpected<Error> disk_is_gone(const std::string& mount) {
-  return platform::disk_is_gone(mount);
-}
-
 Result<VolumeEntry> find_disk(platform::System& system, const std::string& mount) {
   for (VolumeEntry& disk : enumerate_disks(system)) {
     if (disk.mount_point == mount) return std::move(disk);
   }
-  return disk_is_gone(mount);
+  return platform::disk_is_gone(mount);
 }
 
 Result<std::string> find_device(platform::System& system, const std::string& mount) {

@@ -43,8 +43,6 @@ struct VolumeEntry {
 /// The disks as they are now: the startup disk, then the fixed ones, then the removable ones, each by mount point.
 [[nodiscard]] std::vector<VolumeEntry> enumerate_disks(platform::System& system);
 
-[[nodiscard]] std::unexpected<Error> disk_is_gone(const std::string& mount);
-
 /// The disk with exactly this mount point, or the sentence that it is gone.
 Result<VolumeEntry> find_disk(platform::System& system, const std::string& mount);
 

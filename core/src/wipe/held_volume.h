@@ -19,7 +19,9 @@ class HeldVolume {
   [[nodiscard]] const std::string& mount() const { return mount_; }
 
   /// The sentence that the disk is gone, once it is.
-  Result<> check_present() const { return system_->is_still_mounted(root_) ? Result<>() : disk_is_gone(mount_); }
+  Result<> check_present() const {
+    return system_->is_still_mounted(root_) ? Result<>() : platform::disk_is_gone(mount_);
+  }
 
  private:
   HeldVolume(platform::System& system, std::string mount, platform::Folder root)
