@@ -2,23 +2,20 @@
 
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(ICOTOOL icotool REQUIRED)
-find_program(PNG2ICNS png2icns REQUIRED)
 
 set(logo "${PROJECT_SOURCE_DIR}/ui/logo.svg")
 set(icons "${PROJECT_BINARY_DIR}/icons")
 file(MAKE_DIRECTORY "${icons}")
 
 set(drawings)
-foreach(size 16 24 32 48 64 128 256)
+foreach(size 16 24 32 48 64 256)
   list(APPEND drawings COMMAND "${RSVG_CONVERT}" --width ${size} --height ${size} --output ${size}x${size}.png "${logo}")
 endforeach()
 add_custom_command(
-  OUTPUT "${icons}/icon.ico" "${icons}/icon.icns" "${icons}/32x32.png" "${icons}/128x128.png" "${icons}/128x128@2x.png"
+  OUTPUT "${icons}/icon.ico"
   ${drawings}
-  COMMAND "${CMAKE_COMMAND}" -E copy 256x256.png 128x128@2x.png
   # The largest image stays a PNG, which keeps it small.
   COMMAND "${ICOTOOL}" --create --output icon.ico 16x16.png 24x24.png 32x32.png 48x48.png 64x64.png --raw 256x256.png
-  COMMAND "${PNG2ICNS}" icon.icns 16x16.png 32x32.png 128x128.png 256x256.png
   DEPENDS "${logo}"
   WORKING_DIRECTORY "${icons}"
   COMMENT "Drawing the icons"
