@@ -35,8 +35,9 @@ template <class... Args>
 
 }  // namespace morvane
 
-/// The value of a `Result`; its failure is returned from the enclosing function. Keep it out of the braces
-/// of an aggregate: on that return GCC 12 does not destroy the members that are already made.
+/// The value of a `Result`; its failure is returned from the enclosing function. In the braces of an aggregate it may
+/// give only the first base or member, with none left out before it: when it returns from a later initializer, GCC 12
+/// does not destroy the bases and members that are already made.
 #define TRY(...) MORVANE_TRY(MORVANE_JOIN(tried_, __COUNTER__), __VA_ARGS__)
 
 // NOLINTBEGIN(bugprone-macro-parentheses): `name` is declared here.

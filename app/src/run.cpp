@@ -11,16 +11,20 @@
 namespace morvane {
 namespace {
 
-constexpr std::size_t kContextStackSize = 8 * kMiB;
+constexpr std::size_t kConfigurationStackSize = 8 * kMiB;
 
-frame::Configuration build_context() {
-  Result<frame::Configuration> context;
-  const Result<> ran = platform::run_on_thread(kContextStackSize, [&] {
-    context = catch_faults([]() -> Result<frame::Configuration> { return generate_configuration(page_assets()); });
+/// Built, with the table of the page's files, on a thread of its own whose stack we choose: 8 MiB on both systems,
+/// where the main thread has what the linker or the shell gave it (2 MiB for morvane.exe). So the start has the same
+/// room wherever it runs. The main thread only waits, and a failure on either side ends the start.
+frame::Configuration build_configuration() {
+  Result<frame::Configuration> configuration;
+  const Result<> ran = platform::run_on_thread(kConfigurationStackSize, [&] {
+    configuration =
+        catch_faults([]() -> Result<frame::Configuration> { return generate_configuration(page_assets()); });
   });
   if (!ran) frame::abort_start("unable to create thread with 8MiB stack", ran.error());
-  if (!context) frame::abort_start("the generated context failed during its creation", context.error());
-  return *std::move(context);
+  if (!configuration) frame::abort_start("the generated context failed during its creation", configuration.error());
+  return *std::move(configuration);
 }
 
 void on_run_event(AppState& state, frame::RunEvent event) {
@@ -31,10 +35,10 @@ void on_run_event(AppState& state, frame::RunEvent event) {
 
 void run(const std::vector<std::string>& command_line) {
   // This function never returns, so its variables outlast every task and command.
-  frame::Configuration context = build_context();
-  context.automation = std::ranges::count(command_line, "--automation") > 0;
+  frame::Configuration configuration = build_configuration();
+  configuration.automation = std::ranges::count(command_line, "--automation") > 0;
 
-  frame::Application app(std::move(context));
+  frame::Application app(std::move(configuration));
   if (const Result<> built = app.open_window(); !built)
     frame::abort_start("error while building Morvane", built.error());
 

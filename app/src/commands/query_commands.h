@@ -27,7 +27,9 @@ Result<StatsSummary> get_stats(const Context& context);
 Result<> cancel_scan(const Context& context);
 Result<> cancel_cleaning(const Context& context);
 
+/// Shows `path` in the file manager: nothing happens when it is gone, and what is not a folder is refused.
 Result<> open_folder(const Context& context, const std::string& path);
+/// Always refuses: on the systems that the program runs on there are no privacy settings for it to open.
 Result<> open_privacy_settings(const Context& context);
 /// The folder that the user picks for recovered files; nothing when the picker is closed without one.
 Result<std::optional<std::string>> choose_folder(const Context& context);

@@ -5,7 +5,8 @@
 
 namespace morvane {
 
-/// In the data folder; it exists from the start of a search until its previews have been read.
+/// In the data folder. Each search makes it afresh; one that ends removes it once its previews have been read, and
+/// one that fails leaves it until the next search.
 inline constexpr std::string_view kPreviewFolder = "previews";
 
 /// A found file as the page gets it: without its place on the disk, and with a data URL as its `preview`.

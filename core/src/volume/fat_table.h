@@ -16,6 +16,7 @@ struct FatTable {
 
 [[nodiscard]] std::uint32_t chain_limit(FsType type);
 
+/// Holds the whole FAT in memory, four bytes for each cluster; `read_fat_entries` does not.
 Result<FatTable> load_fat(const VolumeGeometry& volume);
 
 /// Hands all entries of the FAT to `take`, in order and a piece at a time, without holding the whole table.

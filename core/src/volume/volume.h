@@ -58,6 +58,8 @@ struct VolumeGeometry {
 /// The layout that a boot sector describes, without a device; nothing unless it is a possible FAT or exFAT layout.
 [[nodiscard]] std::optional<VolumeGeometry> parse_boot_sector(ByteView sector);
 
+/// Fails with `NeedsAdmin` when the device is refused to this process, and with `kUnsupportedVolume` when its boot
+/// sector describes no FAT or exFAT layout, or one whose FAT would pass the end of the device.
 DiskResult<VolumeGeometry> open_volume(platform::System& system, const std::string& device,
                                        platform::DeviceAccess access = platform::DeviceAccess::Read);
 
