@@ -2,7 +2,7 @@
 //
 //   flows/    what the user does and what the jobs report: they invoke commands and change the state
 //   views/    what is drawn from the state
-//   shared/   the state, the backend, formatters and helpers for the document
+//   common/   the state, the backend, formatters and helpers for the document
 //   demo/     the backend of a page that was opened outside the application
 
 import { cleaningEvents, wireCleaning } from "./flows/cleaning.js";
@@ -13,9 +13,9 @@ import { recoveryEvents, wireRecovery } from "./flows/recovery.js";
 import { scanEvents, wireScan } from "./flows/scan.js";
 import { searchEvents, wireSearch } from "./flows/search.js";
 import { checkUpdate, updateEvents, wireUpdate } from "./flows/update.js";
-import { backend, subscribe } from "./shared/backend.js";
-import { showFailure } from "./shared/dom.js";
-import { state } from "./shared/state.js";
+import { backend, subscribe } from "./common/backend.js";
+import { showFailure } from "./common/dom.js";
+import { state } from "./common/state.js";
 import { loadStats, showVersion } from "./views/footer.js";
 
 /** The web view would reload the page on these keys, and a running job would lose its progress and its Stop button. */

@@ -1,8 +1,8 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { etaMeter } from "../../ui/shared/eta.js";
-import { errorText, formatBytes, formatDuration, percentText } from "../../ui/shared/formatters.js";
-import { html, render } from "../../ui/shared/markup.js";
+import { etaMeter } from "../../ui/common/eta.js";
+import { errorText, formatBytes, formatDuration, percentText } from "../../ui/common/formatters.js";
+import { html, render } from "../../ui/common/markup.js";
 
 function assertTable(format, cases) {
   for (const [input, text] of cases) assert.equal(format(input), text, `for ${input}`);

@@ -1,6 +1,6 @@
 // The long jobs of the demo, played on timers.
 
-import { PASSES } from "../shared/passes.js";
+import { PASSES } from "../common/passes.js";
 import { DELETED_FILES, SAMPLE_FOLDER, SCAN_FINDINGS } from "./samples.js";
 
 const PROGRESS_MS = 250;

@@ -1,10 +1,10 @@
 // The question before a cleaning, with the system folders that may be removed as its first step.
 
-import { backend } from "../shared/backend.js";
-import { runDialog } from "../shared/dialogs.js";
-import { $, setText, setVisible } from "../shared/dom.js";
-import { counted, formatBytes } from "../shared/formatters.js";
-import { html, render } from "../shared/markup.js";
+import { backend } from "../common/backend.js";
+import { runDialog } from "../common/dialogs.js";
+import { $, setText, setVisible } from "../common/dom.js";
+import { counted, formatBytes } from "../common/formatters.js";
+import { html, render } from "../common/markup.js";
 
 const FOLDER_NOTES = {
   spotlight:

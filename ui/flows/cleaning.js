@@ -1,11 +1,11 @@
 // Cleaning the free space: the method, the start, the stop and the job's events.
 
-import { backend, passOver, send } from "../shared/backend.js";
-import { runDialog } from "../shared/dialogs.js";
-import { $, oneAtATime, setMessage, setText, showFailure } from "../shared/dom.js";
-import { counted, formatBytes, formatDuration, joinPresent } from "../shared/formatters.js";
-import { PASSES, patternOf } from "../shared/passes.js";
-import { currentDisk, forgetDisk, isCurrentDisk, state } from "../shared/state.js";
+import { backend, passOver, send } from "../common/backend.js";
+import { runDialog } from "../common/dialogs.js";
+import { $, oneAtATime, setMessage, setText, showFailure } from "../common/dom.js";
+import { counted, formatBytes, formatDuration, joinPresent } from "../common/formatters.js";
+import { PASSES, patternOf } from "../common/passes.js";
+import { currentDisk, forgetDisk, isCurrentDisk, state } from "../common/state.js";
 import { drawChart } from "../views/chart.js";
 import {
   showCleaningComplete,

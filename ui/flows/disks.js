@@ -1,8 +1,8 @@
 // The list of disks and the choice among them.
 
-import { backend } from "../shared/backend.js";
-import { $, setMessage } from "../shared/dom.js";
-import { state } from "../shared/state.js";
+import { backend } from "../common/backend.js";
+import { $, setMessage } from "../common/dom.js";
+import { state } from "../common/state.js";
 import { clearDone, showDisk } from "../views/disk-view.js";
 
 /** Chooses a disk if it is listed; otherwise the choice stays. Redraws nothing. */

@@ -1,9 +1,9 @@
 // Removing the "._" files that a Mac leaves on a disk.
 
-import { backend } from "../shared/backend.js";
-import { $, onClickInside, setMessage, setText, showFailure } from "../shared/dom.js";
-import { counted, formatBytes, grouped } from "../shared/formatters.js";
-import { currentDisk, state } from "../shared/state.js";
+import { backend } from "../common/backend.js";
+import { $, onClickInside, setMessage, setText, showFailure } from "../common/dom.js";
+import { counted, formatBytes, grouped } from "../common/formatters.js";
+import { currentDisk, state } from "../common/state.js";
 import { reloadDisks } from "./disks.js";
 
 function reportRemoval({ removed, removedBytes, left }) {

@@ -1,10 +1,10 @@
 // Formatting a disk. It cannot be interrupted, so its dialog stays open until the native side has answered.
 
-import { backend } from "../shared/backend.js";
-import { keepOpenWhile } from "../shared/dialogs.js";
-import { $, oneAtATime, setMessage, setText } from "../shared/dom.js";
-import { errorText } from "../shared/formatters.js";
-import { currentDisk, forgetDisk, state } from "../shared/state.js";
+import { backend } from "../common/backend.js";
+import { keepOpenWhile } from "../common/dialogs.js";
+import { $, oneAtATime, setMessage, setText } from "../common/dom.js";
+import { errorText } from "../common/formatters.js";
+import { currentDisk, forgetDisk, state } from "../common/state.js";
 import { clearDone, showDisk } from "../views/disk-view.js";
 import { chosenOption, fillFormatDialog, updateFormatFields } from "../views/format-fields.js";
 import { reloadDisks, requireStillMounted, selectDisk } from "./disks.js";

@@ -1,8 +1,8 @@
 // What a scan and a search have in common: both read a disk's free space, and both report in the scan box.
 
-import { backend } from "../shared/backend.js";
-import { clampPercent, oneAtATime, setBar, setMessage, setText, showFailure } from "../shared/dom.js";
-import { currentDisk, isCurrentDisk, scanEta, state } from "../shared/state.js";
+import { backend } from "../common/backend.js";
+import { clampPercent, oneAtATime, setBar, setMessage, setText, showFailure } from "../common/dom.js";
+import { currentDisk, isCurrentDisk, scanEta, state } from "../common/state.js";
 import { drawChart } from "../views/chart.js";
 import { clearDone, showDisk } from "../views/disk-view.js";
 

@@ -1,10 +1,10 @@
 // The recovery dialog: it lists a search's files, and copies the ticked ones into a folder of the user's choice.
 
-import { backend, send } from "../shared/backend.js";
-import { keepOpenWhile } from "../shared/dialogs.js";
-import { $, oneAtATime, setBar, setMessageLine, setText, setVisible } from "../shared/dom.js";
-import { counted, errorText, formatBytes, formatTotalSize, grouped, joinPresent } from "../shared/formatters.js";
-import { currentDisk, recoverEta, state } from "../shared/state.js";
+import { backend, send } from "../common/backend.js";
+import { keepOpenWhile } from "../common/dialogs.js";
+import { $, oneAtATime, setBar, setMessageLine, setText, setVisible } from "../common/dom.js";
+import { counted, errorText, formatBytes, formatTotalSize, grouped, joinPresent } from "../common/formatters.js";
+import { currentDisk, recoverEta, state } from "../common/state.js";
 import { updateStartButton } from "../views/locks.js";
 import { renderRecoverRows, selectedFiles, updateRecoverSelection, wireRecoveryList } from "../views/recovery-list.js";
 

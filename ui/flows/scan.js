@@ -1,9 +1,9 @@
 // The quick and the full scan of a disk's free space.
 
-import { backend, send } from "../shared/backend.js";
-import { $, onClickInside, setMessage, showFailure } from "../shared/dom.js";
-import { formatBytes, joinPresent } from "../shared/formatters.js";
-import { currentDisk, scanEta, state } from "../shared/state.js";
+import { backend, send } from "../common/backend.js";
+import { $, onClickInside, setMessage, showFailure } from "../common/dom.js";
+import { formatBytes, joinPresent } from "../common/formatters.js";
+import { currentDisk, scanEta, state } from "../common/state.js";
 import { showPrivacyBox } from "../views/scan-box.js";
 import { endReading, showReadingProgress, startReading } from "./reading.js";
 

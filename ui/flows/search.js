@@ -1,8 +1,8 @@
 // The search for deleted files. It shares the running view of the scan box, and its Stop button, with the scan.
 
-import { onClickInside, setMessage, setText } from "../shared/dom.js";
-import { grouped, joinPresent } from "../shared/formatters.js";
-import { currentDisk, isCurrentDisk, scanEta, state } from "../shared/state.js";
+import { onClickInside, setMessage, setText } from "../common/dom.js";
+import { grouped, joinPresent } from "../common/formatters.js";
+import { currentDisk, isCurrentDisk, scanEta, state } from "../common/state.js";
 import { endReading as endFind, showReadingProgress, startReading } from "./reading.js";
 import { openRecoverDialog } from "./recovery.js";
 import { onScanFailed } from "./scan.js";

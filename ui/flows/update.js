@@ -1,8 +1,8 @@
 // The update button: hidden until the check finds a newer version, which a click then installs.
 
-import { backend } from "../shared/backend.js";
-import { $, setMessage, setText, setVisible, showFailure } from "../shared/dom.js";
-import { state } from "../shared/state.js";
+import { backend } from "../common/backend.js";
+import { $, setMessage, setText, setVisible, showFailure } from "../common/dom.js";
+import { state } from "../common/state.js";
 
 function offerUpdate() {
   const { version, currentVersion } = state.update;

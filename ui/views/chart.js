@@ -1,10 +1,10 @@
 // How a disk's space is divided, as a pie with its legend. The division follows the job that runs on the disk.
 
-import { $, setText, setVisible } from "../shared/dom.js";
-import { formatBytes, percentText } from "../shared/formatters.js";
-import { render } from "../shared/markup.js";
-import { otherPattern, patternColor, patternOf } from "../shared/passes.js";
-import { state } from "../shared/state.js";
+import { $, setText, setVisible } from "../common/dom.js";
+import { formatBytes, percentText } from "../common/formatters.js";
+import { render } from "../common/markup.js";
+import { otherPattern, patternColor, patternOf } from "../common/passes.js";
+import { state } from "../common/state.js";
 import { pie3d } from "./pie.js";
 
 // What a quick scan is expected to read, until the job has reported its own total.

@@ -1,8 +1,8 @@
 // The progress area of a cleaning: the overall bar and the bar of the running pass, each with its line of text.
 
-import { $, clampPercent, cssColor, setBar, setText, setVisible } from "../shared/dom.js";
-import { formatBytes, formatDuration } from "../shared/formatters.js";
-import { patternColor, patternOf } from "../shared/passes.js";
+import { $, clampPercent, cssColor, setBar, setText, setVisible } from "../common/dom.js";
+import { formatBytes, formatDuration } from "../common/formatters.js";
+import { patternColor, patternOf } from "../common/passes.js";
 
 const PHASE_LABELS = {
   writing: "Overwriting free space",

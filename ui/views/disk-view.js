@@ -1,9 +1,9 @@
 // The right panel. It keeps no state of its own: every drawing is made afresh from `state` and the chosen disk.
 
-import { $, setText, setVisible } from "../shared/dom.js";
-import { formatBytes, grouped, joinPresent } from "../shared/formatters.js";
-import { html, render } from "../shared/markup.js";
-import { cleaningShown, currentDisk, state } from "../shared/state.js";
+import { $, setText, setVisible } from "../common/dom.js";
+import { formatBytes, grouped, joinPresent } from "../common/formatters.js";
+import { html, render } from "../common/markup.js";
+import { cleaningShown, currentDisk, state } from "../common/state.js";
 import { drawChart } from "./chart.js";
 import { showDotFiles } from "./dot-box.js";
 import { showInsight } from "./insight.js";

@@ -1,10 +1,10 @@
 // How many "._" files a disk holds. Counting walks the whole disk, so it is done once, and nothing waits for it.
 
-import { backend } from "../shared/backend.js";
-import { $, setVisible } from "../shared/dom.js";
-import { counted, formatBytes } from "../shared/formatters.js";
-import { html, render } from "../shared/markup.js";
-import { cleaningShown, currentDisk, isCurrentDisk, state } from "../shared/state.js";
+import { backend } from "../common/backend.js";
+import { $, setVisible } from "../common/dom.js";
+import { counted, formatBytes } from "../common/formatters.js";
+import { html, render } from "../common/markup.js";
+import { cleaningShown, currentDisk, isCurrentDisk, state } from "../common/state.js";
 
 /** By mount point, the request that was sent last. */
 const latestCounts = new Map();

@@ -1,6 +1,6 @@
-import { backend } from "../shared/backend.js";
-import { setText } from "../shared/dom.js";
-import { formatBytes } from "../shared/formatters.js";
+import { backend } from "../common/backend.js";
+import { setText } from "../common/dom.js";
+import { formatBytes } from "../common/formatters.js";
 
 export function showVersion({ version, platform }) {
   setText("version", `Morvane ${version} · ${platform}`);

@@ -1,7 +1,7 @@
 // The content of the formatting dialog. The native side says which file systems it offers, and with which name rules.
 
-import { $, setText, setVisible } from "../shared/dom.js";
-import { formatBytes, joinPresent } from "../shared/formatters.js";
+import { $, setText, setVisible } from "../common/dom.js";
+import { formatBytes, joinPresent } from "../common/formatters.js";
 
 /** By a disk's present file system, the option that keeps it. */
 const KEEPING_OPTIONS = {

@@ -1,9 +1,9 @@
 // The summary of a disk's last search for deleted files.
 
-import { $, setVisible } from "../shared/dom.js";
-import { counted, formatTotalSize } from "../shared/formatters.js";
-import { html, render } from "../shared/markup.js";
-import { busy, cleaningShown, state } from "../shared/state.js";
+import { $, setVisible } from "../common/dom.js";
+import { counted, formatTotalSize } from "../common/formatters.js";
+import { html, render } from "../common/markup.js";
+import { busy, cleaningShown, state } from "../common/state.js";
 
 function filesFound({ files }) {
   return html`<p class="found-text">

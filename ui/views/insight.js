@@ -1,9 +1,9 @@
 // A first judgement, from a disk's type alone, of how recoverable its deleted data are.
 
-import { $ } from "../shared/dom.js";
-import { joinPresent } from "../shared/formatters.js";
-import { html, render } from "../shared/markup.js";
-import { state } from "../shared/state.js";
+import { $ } from "../common/dom.js";
+import { joinPresent } from "../common/formatters.js";
+import { html, render } from "../common/markup.js";
+import { state } from "../common/state.js";
 
 // On these, deleted data is taken to stay even when the disk is an SSD.
 const RETAINING_FILE_SYSTEMS = ["msdos", "vfat", "fat32", "exfat", "ntfs", "fuseblk", "hfs"];

@@ -1,7 +1,7 @@
 // Which controls can be used, given the jobs that run.
 
-import { $, setVisible } from "../shared/dom.js";
-import { busy, currentDisk, state } from "../shared/state.js";
+import { $, setVisible } from "../common/dom.js";
+import { busy, currentDisk, state } from "../common/state.js";
 
 function setDisabled(selector, disabled) {
   for (const control of document.querySelectorAll(selector)) control.disabled = disabled;

@@ -1,7 +1,7 @@
 // A tilted pie in SVG, in a view box of 420 by 220. Angles start at twelve o'clock and grow clockwise.
 
-import { cssColor } from "../shared/dom.js";
-import { html } from "../shared/markup.js";
+import { cssColor } from "../common/dom.js";
+import { html } from "../common/markup.js";
 
 // The ellipse of the top, and the depth of the wall below it.
 const CX = 210;

@@ -1,9 +1,9 @@
 // The table of the recovery dialog, with its filter and its ticks.
 
-import { $, onClickInside, setText } from "../shared/dom.js";
-import { counted, formatBytes, formatTotalSize, grouped } from "../shared/formatters.js";
-import { html, render } from "../shared/markup.js";
-import { state } from "../shared/state.js";
+import { $, onClickInside, setText } from "../common/dom.js";
+import { counted, formatBytes, formatTotalSize, grouped } from "../common/formatters.js";
+import { html, render } from "../common/markup.js";
+import { state } from "../common/state.js";
 
 // Laying out more rows would stall the page; the filter reaches the rest.
 const MAX_ROWS = 5000;

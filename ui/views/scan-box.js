@@ -1,9 +1,9 @@
 // The scan box shows one of three views: the invitation to scan, the running job, or a result.
 
-import { $, setVisible } from "../shared/dom.js";
-import { formatBytes, joinPresent, percentText, plural } from "../shared/formatters.js";
-import { html, render } from "../shared/markup.js";
-import { state } from "../shared/state.js";
+import { $, setVisible } from "../common/dom.js";
+import { formatBytes, joinPresent, percentText, plural } from "../common/formatters.js";
+import { html, render } from "../common/markup.js";
+import { state } from "../common/state.js";
 import { showFoundBox } from "./found-box.js";
 import { updateScanButtons } from "./locks.js";
 
