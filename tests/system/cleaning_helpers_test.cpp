@@ -79,13 +79,10 @@ std::string allocation_of(const std::string& image) {
   if (volume.type != FsType::ExFat) return image.substr(0, volume.root_offset);
   // The bitmap's entry is one of the first in the root directory.
   const ByteView root = as_bytes(image).subspan(volume.offset_of(volume.root_cluster), volume.cluster_size);
-  constexpr std::uint8_t kBitmapEntry = 0x81;
-  constexpr std::size_t kBitmapStart = 20;
-  constexpr std::size_t kBitmapLength = 24;
-  for (std::size_t slot = 0; slot < root.size(); slot += kSlotSize) {
-    if (root[slot] != kBitmapEntry) continue;
-    return image.substr(0, volume.data_offset) +
-           image.substr(volume.offset_of(read_le32(root, slot + kBitmapStart)), read_le64(root, slot + kBitmapLength));
+  for (ByteView slot = root; slot.size() >= kSlotSize; slot = slot.subspan(kSlotSize)) {
+    if (slot[0] != kExfatBitmapSlot) continue;
+    const DirEntry bitmap = *read_exfat_system_slot(slot);
+    return image.substr(0, volume.data_offset) + image.substr(volume.offset_of(bitmap.first_cluster), bitmap.size);
   }
   give_up("the exFAT image has no allocation bitmap");
 }

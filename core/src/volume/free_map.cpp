@@ -34,9 +34,9 @@ DiskResult<Bitmap> find_bitmap(const VolumeGeometry& volume) {
   std::optional<Bitmap> bitmap;
   TRY(exfat_chain_clusters(volume, volume.root_cluster, kRootClustersSearched, [&](ByteView slots) {
     for (; !slots.empty() && slots[0] != kEndOfDirectory; slots = slots.subspan(kSlotSize)) {
-      const std::optional<DirEntry> entry = read_exfat_system_slot(slots);
-      if (entry && slots[0] == kExfatBitmapSlot && (slots[kBitmapFlags] & kSecondBitmap) == 0) {
-        bitmap = {entry->first_cluster, entry->size};
+      if (slots[0] == kExfatBitmapSlot && (slots[kBitmapFlags] & kSecondBitmap) == 0) {
+        const DirEntry entry = *read_exfat_system_slot(slots);
+        bitmap = {entry.first_cluster, entry.size};
         break;
       }
     }
