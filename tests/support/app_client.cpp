@@ -1,5 +1,7 @@
 #include "support/app_client.h"
 
+#include <algorithm>
+
 namespace morvane::test {
 namespace {
 
@@ -25,6 +27,11 @@ Result<Json> AppClient::await_answer(std::uint64_t id) {
   const Json answer = messages_.lock()->at(position);
   if (answer.find("error")) return fail("{}", member<std::string>(answer, "error"));
   return member(answer, "value");
+}
+
+bool AppClient::answered(std::uint64_t id) {
+  fetch_messages();
+  return std::ranges::any_of(*messages_.lock(), [&](const Json& message) { return has(message, "id", id); });
 }
 
 Result<Json> AppClient::await_job(std::string_view job) {

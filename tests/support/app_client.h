@@ -14,6 +14,8 @@ class AppClient {
   /// The two halves of `call`, for a test that has something to do in between.
   std::uint64_t begin_call(std::string_view command, Json arguments);
   Result<Json> await_answer(std::uint64_t id);
+  /// Whether the answer to that call has come, without waiting for it.
+  [[nodiscard]] bool answered(std::uint64_t id);
 
   /// The payload of the next "<job>-finished", or the sentence of the next "<job>-failed".
   Result<Json> await_job(std::string_view job);

@@ -316,11 +316,7 @@ TEST_F(UpdateBesideAJob, IsRefusedAndStaysPending) {
     bool refused = false;
     wait_until("an answer or the download", [&] {
       if (!server_.take_requests().empty()) return true;
-      for (const Json& message : scene.app->messages()) {
-        const Json* answer_id = message.find("id");
-        if (answer_id && *answer_id == Json(id)) return refused = true;
-      }
-      return false;
+      return refused = scene.app->answered(id);
     });
     return !refused;
   });
