@@ -6,7 +6,8 @@
 
 // Work that takes administrator rights runs in a second, elevated copy of the program: the helper. The job and its
 // helper meet in the three files of a work folder below, and in what the command line names besides: the job file
-// that the recovery leaves beside that folder, and the folder into which the search writes its previews.
+// that the recovery writes beside that folder for the time of the run, and the folder into which the search writes
+// its previews.
 
 namespace morvane {
 
