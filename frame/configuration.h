@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "frame/assets.h"
 
@@ -24,6 +25,9 @@ struct WindowSettings {
   std::string icon;
   Size size;
   Size least_size;
+  /// The page's font stack, in the order in which its stylesheet names it for the whole document. On Linux, the web
+  /// view learns before it starts which of these families the machine lacks.
+  std::vector<std::string> font_families;
 };
 
 /// What an application is made from.

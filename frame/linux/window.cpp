@@ -3,6 +3,7 @@
 #include <future>
 
 #include "frame/linux/folder_picker.h"
+#include "frame/linux/interface_fonts.h"
 #include "frame/linux/web_view.h"
 #include "frame/task_queue.h"
 
@@ -75,6 +76,8 @@ class LinuxWindow final : public Window {
 }  // namespace
 
 Result<std::unique_ptr<Window>> Window::open(const Configuration& configuration, Receiver receive) {
+  const Owned<char> cache(g_build_filename(g_get_user_cache_dir(), configuration.identifier.c_str(), nullptr));
+  use_interface_font_rules(configuration.window.font_families, cache.get());
   // The system's error texts become part of our English sentences.
   gtk_disable_setlocale();
   if (!gtk_init_check(nullptr, nullptr)) return fail("the display could not be opened");
