@@ -18,7 +18,6 @@ struct FontconfigRelease {
   void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
   void operator()(FcObjectSet* objects) const { FcObjectSetDestroy(objects); }
   void operator()(FcFontSet* fonts) const { FcFontSetDestroy(fonts); }
-  void operator()(FcChar8* text) const { FcStrFree(text); }
 };
 template <class T>
 using Fc = std::unique_ptr<T, FontconfigRelease>;
@@ -156,14 +155,14 @@ std::string interface_font_rules(FcConfig* configuration, const std::vector<std:
 
 void use_interface_font_rules(const std::vector<std::string>& stack, const std::string& folder) {
   const Owned<char> path(g_build_filename(folder.c_str(), "fonts.conf", nullptr));
+  const char* given = g_getenv(kConfigurationVariable);
   // A program that an update of this one started has our variable already: the rules must not include themselves.
-  if (const char* given = g_getenv(kConfigurationVariable); given && std::string_view(given) == path.get())
+  if (given && std::string_view(given) == path.get()) {
     g_unsetenv(kConfigurationVariable);
-
-  const Fc<FcChar8> system_configuration(FcConfigGetFilename(nullptr, nullptr));
-  if (!system_configuration) return;
-  const std::string rules =
-      interface_font_rules(nullptr, stack, reinterpret_cast<const char*>(system_configuration.get()));
+    given = nullptr;
+  }
+  // What fontconfig would read without us: the file that the variable names, or its own, which it finds by this name.
+  const std::string rules = interface_font_rules(nullptr, stack, given ? given : "fonts.conf");
   if (rules.empty()) return;
 
   char* kept = nullptr;

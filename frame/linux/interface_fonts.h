@@ -18,9 +18,9 @@ namespace morvane::frame {
 [[nodiscard]] std::string interface_font_rules(FcConfig* configuration, const std::vector<std::string>& stack,
                                                const std::string& system_configuration);
 
-/// Writes those rules, for the system's font configuration, to fonts.conf in `folder` and has the processes that the
-/// program starts from now on read them in its place. Before any thread or toolkit is started. Where the rules can't be
-/// written, everything stays as it was.
+/// Writes those rules, for the font configuration that would be read otherwise, to fonts.conf in `folder` and has the
+/// processes that the program starts from now on read them in its place. Before any thread or toolkit is started. Where
+/// the rules can't be written, everything stays as it was.
 void use_interface_font_rules(const std::vector<std::string>& stack, const std::string& folder);
 
 }  // namespace morvane::frame

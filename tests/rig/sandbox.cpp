@@ -62,6 +62,13 @@ std::string built_for_windows(std::string_view relative_path) {
 
 }  // namespace morvane::test
 
+/// Read by the leak checker of the sanitized build. Fontconfig loses a little memory whenever it reads the system's
+/// font configuration, which the checker would blame on the test that had it read it. Its stack does not go past
+/// fontconfig, which has no frame pointers, so the whole library is let off.
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reserved-identifier)
+  return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
   if (!morvane::platform::environment_variable(morvane::test::kInSandbox)) morvane::test::enter_sandbox(argc, argv);
   // Writing to a child that has ended must fail, not end the tests.

@@ -19,17 +19,13 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 
+/// Fontconfig's own file, which it finds by this name.
+constexpr const char* kSystemConfiguration = "fonts.conf";
+
 struct ConfigurationRelease {
   void operator()(FcConfig* configuration) const { FcConfigDestroy(configuration); }
 };
 using Configuration = std::unique_ptr<FcConfig, ConfigurationRelease>;
-
-std::string system_configuration() {
-  FcChar8* file = FcConfigGetFilename(nullptr, nullptr);
-  const std::string path = file ? reinterpret_cast<const char*>(file) : "";
-  FcStrFree(file);
-  return path;
-}
 
 Configuration load_configuration(const std::string& text) {
   Configuration configuration(FcConfigCreate());
@@ -79,12 +75,11 @@ bool taken_by_webkit(const Answer& answer) {
 class InterfaceFonts : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_THAT(system_, Not(IsEmpty()));
     ASSERT_THAT(mono_, Not(IsEmpty()));
     ASSERT_NE(answer_for(nullptr, mono_), answer_for(nullptr, "sans-serif")) << "the two fonts can't be told apart";
   }
 
-  const std::string system_ = system_configuration();
+  const std::string system_ = kSystemConfiguration;
   /// A family that this machine has, and whose font is not that of sans-serif.
   const std::string mono_ = answer_for(nullptr, "monospace").font_family;
 };
@@ -162,24 +157,33 @@ TEST_F(InterfaceFonts, AFamilyThatTheConfigurationTakesAsGoodAsAnotherIsNotOverr
   EXPECT_THAT(rules, Not(HasSubstr("Morvane Later")));
 }
 
-TEST(InterfaceFontRules, AreReadInsteadOfTheSystemsAndNeverIncludeThemselves) {
+TEST(InterfaceFontRules, AreReadInsteadOfWhatWouldBeReadAndNeverIncludeThemselves) {
   const TempFolder folder;
   const std::string path = folder / "cache/fonts.conf";
   const char* before = std::getenv("FONTCONFIG_FILE");
   const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
   const ScopeExit restore([&] { kept ? setenv("FONTCONFIG_FILE", kept->c_str(), 1) : unsetenv("FONTCONFIG_FILE"); });
   const std::vector<std::string> stack = {"Morvane Missing", "sans-serif"};
-  const std::string system = system_configuration();
+  const auto includes = [](const std::string& file) {
+    return HasSubstr(fmt::format("<include ignore_missing=\"yes\">{}</include>", file));
+  };
 
+  unsetenv("FONTCONFIG_FILE");
   use_interface_font_rules(stack, folder / "cache");
   ASSERT_STREQ(std::getenv("FONTCONFIG_FILE"), path.c_str());
   const std::string rules = get_file(path);
-  EXPECT_THAT(rules, HasSubstr(fmt::format("<include ignore_missing=\"yes\">{}</include>", system)));
+  EXPECT_THAT(rules, includes(kSystemConfiguration));
 
   // As in a program that an update of this one has started: the variable names the rules already.
   use_interface_font_rules(stack, folder / "cache");
   EXPECT_STREQ(std::getenv("FONTCONFIG_FILE"), path.c_str());
   EXPECT_EQ(get_file(path), rules);
+
+  // A configuration of the user's own is what the rules stand before.
+  setenv("FONTCONFIG_FILE", "/etc/my-fonts.conf", 1);
+  use_interface_font_rules(stack, folder / "cache");
+  EXPECT_STREQ(std::getenv("FONTCONFIG_FILE"), path.c_str());
+  EXPECT_THAT(get_file(path), includes("/etc/my-fonts.conf"));
 
   unsetenv("FONTCONFIG_FILE");
   put_file(folder / "taken", "");
