@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "base/text.h"
 #include "frame/linux/glib.h"
 
 namespace morvane::frame {
@@ -62,9 +63,7 @@ bool has_fonts_of(FcConfig* configuration, const std::string& family) {
 bool is_generic(const std::string& family) {
   constexpr std::string_view kGeneric[] = {"serif",     "sans-serif", "monospace", "cursive", "fantasy",
                                            "system-ui", "emoji",      "math",      "fangsong"};
-  return std::ranges::any_of(kGeneric, [&](std::string_view generic) {
-    return g_ascii_strcasecmp(family.c_str(), std::string(generic).c_str()) == 0;
-  });
+  return std::ranges::find(kGeneric, to_ascii_lower(family)) != std::end(kGeneric);
 }
 
 /// WebKit will surely pass over this family: no font has its name, and the configuration has nothing to put in its

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <bit>
 
+#include "core/volume/volume.h"
+
 namespace morvane::test {
 namespace {
 
 using Kind = Operation::Kind;
 
 constexpr std::size_t kSmallestSector = 512;
-constexpr std::size_t kLargestSector = 4096;
 
 /// A disk is formatted for the sectors of its device, so its boot sector tells their size.
 std::size_t sector_size_of(ByteView image) {

@@ -79,7 +79,6 @@ class InterfaceFonts : public testing::Test {
     ASSERT_NE(answer_for(nullptr, mono_), answer_for(nullptr, "sans-serif")) << "the two fonts can't be told apart";
   }
 
-  const std::string system_ = kSystemConfiguration;
   /// A family that this machine has, and whose font is not that of sans-serif.
   const std::string mono_ = answer_for(nullptr, "monospace").font_family;
 };
@@ -87,7 +86,7 @@ class InterfaceFonts : public testing::Test {
 TEST_F(InterfaceFonts, MissingFamiliesUpToTheFirstPresentOneAreThatOne) {
   const std::string odd = "Morvane & <\"Missing'>";
   const std::vector<std::string> stack = {"Morvane Missing", odd, mono_, "Morvane Later", "sans-serif"};
-  const std::string rules = interface_font_rules(nullptr, stack, system_);
+  const std::string rules = interface_font_rules(nullptr, stack, kSystemConfiguration);
   const Configuration configuration = load_configuration(rules);
 
   const Answer present = answer_for(nullptr, mono_);
@@ -102,7 +101,7 @@ TEST_F(InterfaceFonts, MissingFamiliesUpToTheFirstPresentOneAreThatOne) {
 
 TEST_F(InterfaceFonts, WithoutAnyFamilyPresentTheGenericOnesFontIsTakenAtOnce) {
   const Configuration configuration =
-      load_configuration(interface_font_rules(nullptr, {"Morvane Missing", "sans-serif"}, system_));
+      load_configuration(interface_font_rules(nullptr, {"Morvane Missing", "sans-serif"}, kSystemConfiguration));
   EXPECT_FALSE(taken_by_webkit(answer_for(nullptr, "Morvane Missing")));
   for (const int slant : {FC_SLANT_ROMAN, FC_SLANT_ITALIC}) {
     for (const int weight : {100, 400, 600, 700, 900}) {
@@ -123,16 +122,17 @@ TEST_F(InterfaceFonts, AGenericFamilyWhoseFontsHaveSeveralFamiliesStandsForNone)
     <edit name="family" mode="prepend" binding="strong"><string>{}</string></edit>
   </match>
 </fontconfig>)",
-      system_, mono_));
+      kSystemConfiguration, mono_));
   ASSERT_NE(answer_for(bold_apart.get(), "sans-serif", 700).font_family,
             answer_for(bold_apart.get(), "sans-serif", 400).font_family);
-  EXPECT_EQ(interface_font_rules(bold_apart.get(), {"Morvane Missing", "sans-serif"}, system_), "");
+  EXPECT_EQ(interface_font_rules(bold_apart.get(), {"Morvane Missing", "sans-serif"}, kSystemConfiguration), "");
 }
 
 TEST_F(InterfaceFonts, NothingIsWrittenWhereTheFirstFamilyIsPresent) {
   for (const std::vector<std::string>& stack :
        std::vector<std::vector<std::string>>{{mono_, "Morvane Missing", "sans-serif"}, {"sans-serif"}, {}}) {
-    EXPECT_EQ(interface_font_rules(nullptr, stack, system_), "") << fmt::format("{}", fmt::join(stack, ", "));
+    EXPECT_EQ(interface_font_rules(nullptr, stack, kSystemConfiguration), "")
+        << fmt::format("{}", fmt::join(stack, ", "));
   }
 }
 
@@ -143,9 +143,10 @@ TEST_F(InterfaceFonts, AFamilyThatTheConfigurationTakesAsGoodAsAnotherIsNotOverr
   <alias><family>Morvane Fallback</family><default><family>{0}</family></default></alias>
   <include>{1}</include>
 </fontconfig>)",
-      mono_, system_));
+      mono_, kSystemConfiguration));
   const std::string rules = interface_font_rules(
-      aliased.get(), {"Morvane Missing", "Morvane Fallback", "Morvane Alias", "Morvane Later", "sans-serif"}, system_);
+      aliased.get(), {"Morvane Missing", "Morvane Fallback", "Morvane Alias", "Morvane Later", "sans-serif"},
+      kSystemConfiguration);
   // What a family only falls back on, WebKit refuses: that family is passed over like one that nobody has.
   for (const char* family : {"Morvane Missing", "Morvane Fallback"}) {
     EXPECT_THAT(rules, HasSubstr(fmt::format("<test name=\"family\"><string>{}</string></test>\n    <edit "

@@ -3,6 +3,7 @@
 
 #include "app/configuration.h"
 #include "base/base64.h"
+#include "base/text.h"
 #include "frame/site.h"
 #include "support/results.h"
 
@@ -53,18 +54,10 @@ TEST(Assets, TheStylesheetNamesTheFontStackThatTheWindowIsGiven) {
   ASSERT_NE(root, std::string::npos);
   const std::size_t font = styles.find("font:", root) + std::string_view("font:").size();
   std::string stack = styles.substr(font, styles.find(';', font) - font);
-  std::erase(stack, '\n');
   std::erase(stack, '"');
 
   std::vector<std::string> families;
-  for (std::string_view rest = stack; !rest.empty();) {
-    const std::size_t comma = std::min(rest.find(','), rest.size());
-    std::string_view family = rest.substr(0, comma);
-    family.remove_prefix(std::min(family.find_first_not_of(' '), family.size()));
-    families.emplace_back(family);
-    rest.remove_prefix(std::min(comma + 1, rest.size()));
-  }
-  ASSERT_FALSE(families.empty());
+  for (const std::string_view family : split(stack, ',')) families.emplace_back(trim(family));
   // The size comes before the first family.
   families.front() = families.front().substr(families.front().find(' ') + 1);
   EXPECT_EQ(families, generate_configuration(page_assets()).window.font_families);
