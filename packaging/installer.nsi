@@ -19,6 +19,11 @@ SetCompressor lzma
 !define SHORTCUT "$SMPROGRAMS\Morvane.lnk"
 !define MOVEFILE_REPLACE_EXISTING 1
 !define MOVEFILE_WRITE_THROUGH 8
+; Where the program looks for the web view's runtime that Edge's updater installs, for the machine or for the user.
+!define WEBVIEW2_KEY "SOFTWARE\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+!define WEBVIEW2_LIBRARY "EBWebView\x64\EmbeddedBrowserWebView.dll"
+!define WEBVIEW2_PAGE "https://developer.microsoft.com/microsoft-edge/webview2/"
+!define WEBVIEW2_MISSING "Morvane needs the Microsoft Edge WebView2 runtime, which this PC does not have. You can get it from Microsoft's WebView2 download page:"
 ; Half a minute in all.
 !define ATTEMPTS 150
 !define PAUSE_MS 200
@@ -38,6 +43,27 @@ UninstPage uninstConfirm
 UninstPage instfiles
 
 Var IsUpdate
+Var HasWebView
+
+; Sets HasWebView to yes when the registry under ROOT names a folder that holds the runtime.
+!macro FindWebView ROOT
+  ReadRegStr $0 ${ROOT} "${WEBVIEW2_KEY}" EBWebView
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\${WEBVIEW2_LIBRARY}"
+    StrCpy $HasWebView yes
+  ${EndIf}
+!macroend
+
+; Without the runtime the program ends as soon as it starts, and from the Start menu nobody sees why.
+Function CheckWebView
+  SetRegView 32
+  !insertmacro FindWebView HKLM
+  !insertmacro FindWebView HKCU
+  SetRegView lastused
+  ${If} $HasWebView != yes
+    MessageBox MB_OK|MB_ICONINFORMATION "${WEBVIEW2_MISSING}$\n$\n${WEBVIEW2_PAGE}$\n$\nThe installation goes on."
+  ${EndIf}
+FunctionEnd
 
 Function .onInit
   ${GetParameters} $0
@@ -45,6 +71,10 @@ Function .onInit
   ${GetOptions} $0 /UPDATE $1
   ${IfNot} ${Errors}
     StrCpy $IsUpdate yes
+  ${EndIf}
+  ; An update, and whoever else installs silently, is shown nothing.
+  ${IfNot} ${Silent}
+    Call CheckWebView
   ${EndIf}
 FunctionEnd
 

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "app/settings.h"
+#include "base/guarded.h"
+#include "rig/display.h"
 #include "rig/sandbox.h"
 #include "rig/update_server.h"
 #include "rig/wine.h"
@@ -8,6 +10,7 @@
 namespace morvane::test {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -78,6 +81,47 @@ TEST_F(WindowsUpdate, TheInstallerWaitsForTheOldProgramAndItsUninstallerTakesOnl
   EXPECT_THAT(names_in(folder), ElementsAre("photo.jpg"));
   EXPECT_FALSE(platform::path_exists(shortcut));
   EXPECT_TRUE(platform::path_exists(wine.data_folder() + "/statistics.json"));
+}
+
+TEST_F(WindowsUpdate, TheInstallerTellsAUserWithoutTheWebViewRuntimeWhereToGetItUnderWine) {
+  const Display display;
+  const Wine wine;
+  const auto register_runtime = [&](const std::string& root, const std::string& folder) {
+    const std::string key = R"(\SOFTWARE\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5})";
+    tool(wine.command({"reg", "add", root + key, "/v", "EBWebView", "/d", folder, "/f", "/reg:32"}));
+  };
+  // Wine writes the text of every message box that it shows as a line of this form.
+  const auto install = [&](const Words& options, bool shows_box) {
+    Guarded<std::string> boxes;
+    Child installer(Words{"sh", "-c", "exec \"$@\" 2>&1", "sh"} +
+                        wine.command(Words{built_for_windows("morvane-setup.exe")} + options,
+                                     {display.variable(), "WINEDEBUG=-all,trace+msgbox"}),
+                    [&](std::string_view line) {
+                      if (line.contains(":msgbox:")) *boxes.lock() += std::string(line) + '\n';
+                    });
+    if (options.empty()) {
+      // A box that should not be there keeps the next page from coming.
+      if (shows_box) display.use_keyboard("Morvane Setup", {"key", "Return"});
+      display.use_keyboard("Morvane Setup: Installation Folder", {"key", "Return"});
+      display.use_keyboard("Morvane Setup: Completed", {"key", "Return"});
+    }
+    EXPECT_EQ(installer.finish(), 0);
+    EXPECT_TRUE(same_content(install_folder(wine) + "/morvane.exe", built_for_windows("morvane.exe")));
+    return std::string(*boxes.lock());
+  };
+
+  // A runtime that was removed leaves its entry behind.
+  register_runtime("HKLM", R"(C:\Gone)");
+  EXPECT_EQ(install({"/S"}, false), "");
+  EXPECT_THAT(install({}, true), AllOf(HasSubstr("Morvane needs the Microsoft Edge WebView2 runtime"),
+                                       HasSubstr("https://developer.microsoft.com/microsoft-edge/webview2/"),
+                                       HasSubstr("The installation goes on.")));
+
+  tool({"install", "-D", built_for_windows("tests/webview2.dll"),
+        wine.drive_c() + "/Edge/1.0/EBWebView/x64/EmbeddedBrowserWebView.dll"});
+  register_runtime("HKCU", R"(C:\Edge\1.0)");
+  EXPECT_EQ(install({}, false), "");
+  EXPECT_EQ(install({"/S"}, false), "");
 }
 
 }  // namespace
