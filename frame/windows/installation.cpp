@@ -8,23 +8,30 @@
 namespace morvane::frame {
 namespace {
 
-constexpr const char* kFolderName = "morvane-update";
 constexpr const char* kInstallerName = "morvane-setup.exe";
+/// The folders that updates may use, each tried when the ones before it are still there.
+constexpr int kFolderNames = 100;
+
+std::string folder_name(int number) {
+  return number == 0 ? std::string("morvane-update") : fmt::format("morvane-update-{}", number);
+}
 
 /// The installer waits in a fresh folder, since Windows would load libraries that lie beside it. It cannot remove
-/// itself, so each update clears away the one before.
+/// itself, so each update clears away those before. Where something still holds one, a virus scanner say, the
+/// update takes the next free name, and a later one removes it.
 class WaitingInstaller final : public Installation {
  public:
   ~WaitingInstaller() override {
     seal_ = {};
-    if (!started_) std::ignore = platform::remove_tree(folder_);
+    if (!started_ && !folder_.empty()) std::ignore = platform::remove_tree(folder_);
   }
 
   Result<> write(ByteView installer) {
-    std::ignore = platform::remove_tree(folder_);
     const platform::Folder parent = TRY(platform::Folder::open(platform::temporary_folder(), platform::Links::Follow));
-    TRY(parent.create_folder(kFolderName));
-    const platform::Folder folder = TRY(parent.open_folder(kFolderName));
+    const std::string name = TRY(make_folder(parent));
+    folder_ = platform::join_path(parent.path(), name);
+    path_ = platform::join_path(folder_, kInstallerName);
+    const platform::Folder folder = TRY(parent.open_folder(name));
     TRY(platform::System().write_file(folder, kInstallerName, as_text(installer)));
 
     // Windows runs no file that is open for writing, so there is a moment without a handle. Reading the file back
@@ -44,8 +51,26 @@ class WaitingInstaller final : public Installation {
   }
 
  private:
-  std::string folder_ = platform::join_path(platform::temporary_folder(), kFolderName);
-  std::string path_ = platform::join_path(folder_, kInstallerName);
+  /// Removes the folders of earlier updates where it can, and creates the first free one of them. Gives its name.
+  static Result<std::string> make_folder(const platform::Folder& parent) {
+    std::optional<std::string> made;
+    Error failure;
+    for (int number = 0; number < kFolderNames; ++number) {
+      const std::string name = folder_name(number);
+      std::ignore = platform::remove_tree(platform::join_path(parent.path(), name));
+      if (made) continue;
+      if (const Result<> created = parent.create_folder(name)) {
+        made = name;
+      } else if (number == 0) {
+        failure = created.error();
+      }
+    }
+    if (!made) return std::unexpected(failure);
+    return *made;
+  }
+
+  std::string folder_;
+  std::string path_;
   /// While it is open, nobody can write, rename or remove the file.
   platform::Handle seal_;
   bool started_ = false;

@@ -52,6 +52,42 @@ TEST_F(WindowsUpdate, RunsOnlyTheSignedInstallerWhichStartsTheNextVersionUnderWi
             fmt::format("GET /api/app/update/{}/windows/x86_64/nsis/0.1.0", kBuildSettings.product_number));
 }
 
+TEST_F(WindowsUpdate, TakesAFreshFolderWhenTheLastInstallersIsStillHeldUnderWine) {
+  const Wine wine;
+  const std::string program = install_folder(wine) + "/morvane.exe";
+  tool({"install", "-D", built_for_windows("tests/old_headless.exe"), program});
+  const std::string temporary = wine.drive_c() + "/users/root/Temp";
+  for (const char* folder : {"morvane-update", "morvane-update-2"}) {
+    put_file(fmt::format("{}/{}/morvane-setup.exe", temporary, folder), "an earlier installer");
+  }
+  std::atomic<bool> held = false;
+  Child scanner(wine.command({built_for_windows("tests/hold_file.exe"),
+                              R"(C:\users\root\Temp\morvane-update\morvane-setup.exe)"}),
+                [&](std::string_view line) { held = held || line.starts_with("held"); });
+  wait_until("the earlier installer was held", [&] { return held.load(); });
+
+  UpdateServer server;
+  server.offer(sign(get_file(built_for_windows("tests/next_version_setup.exe")), windows_update_key()));
+  RemoteApp app(wine.command({Wine::windows_path(program)}, {server.variable()}));
+  EXPECT_EQ(member(must(app.call("check_update")), "version"), "0.2.0");
+  const std::uint64_t call = app.begin_call("install_update", Json::Object());
+  const std::string started = install_folder(wine) + "/started";
+  wait_until("the next version ran", [&] { return platform::path_exists(started) || app.answered(call); });
+  // A successful installation is never answered.
+  ASSERT_FALSE(app.answered(call)) << failure_of(app.await_answer(call));
+  EXPECT_EQ(app.process().finish(), 0);
+  EXPECT_TRUE(same_content(program, built_for_windows("tests/next_version.exe")));
+
+  // Of the earlier folders only the held one is left.
+  std::vector<std::string> folders = names_in(temporary);
+  std::erase_if(folders, [](const std::string& name) { return !name.starts_with("morvane-update"); });
+  EXPECT_THAT(folders, ElementsAre("morvane-update", "morvane-update-1"));
+  EXPECT_EQ(get_file(temporary + "/morvane-update/morvane-setup.exe"), "an earlier installer");
+  EXPECT_TRUE(same_content(temporary + "/morvane-update-1/morvane-setup.exe",
+                           built_for_windows("tests/next_version_setup.exe")));
+  EXPECT_EQ(scanner.finish(), 0);
+}
+
 TEST_F(WindowsUpdate, TheInstallerWaitsForTheOldProgramAndItsUninstallerTakesOnlyItsOwnUnderWine) {
   const Wine wine;
   const std::string folder = install_folder(wine);
