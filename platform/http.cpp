@@ -37,6 +37,11 @@ class Transfer {
   Result<HttpReply> run() {
     TRY(set_route());
     TRY(set_limits());
+#ifdef _WIN32
+    // Schannel fails the connection when it cannot reach the certificate's revocation server, which company proxies
+    // often keep out of reach. The certificate and its chain are still checked, and a revoked one still fails.
+    TRY(set(CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT)));
+#endif
     if (!request_.content_type.empty()) TRY(set_body());
     TRY(set(CURLOPT_ERRORBUFFER, description_.data()));
     TRY(set(CURLOPT_WRITEFUNCTION, &Transfer::on_data));
