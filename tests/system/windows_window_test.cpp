@@ -239,7 +239,11 @@ TEST(WindowsResources, AreTheIconsTheVersionAndTheManifest) {
   }
   EXPECT_THAT(tool({"wrestool", "--extract", "--raw", "--type=24", "--name=1", program}),
               AllOf(HasSubstr(R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")"),
-                    Not(HasSubstr("requestedExecutionLevel"))));
+                    // Windows reads each entry only in its own namespace. Windows 10 and 11 share the identifier.
+                    HasSubstr(R"(<compatibility xmlns="urn:schemas-microsoft-com:compatibility.v1">)"),
+                    HasSubstr(R"(<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>)"),
+                    HasSubstr(R"(<trustInfo xmlns="urn:schemas-microsoft-com:asm.v3">)"),
+                    HasSubstr(R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)")));
 }
 
 }  // namespace
