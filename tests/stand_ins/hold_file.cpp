@@ -2,6 +2,7 @@
 // nobody can remove it, writes "held" and keeps it open until its input ends.
 
 #include <iostream>
+#include <limits>
 
 #include "platform/environment.h"
 #include "platform/windows/win32.h"
@@ -17,6 +18,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << "held" << std::endl;
-  for (std::string line; std::getline(std::cin, line);) {
-  }
+  std::cin.ignore(std::numeric_limits<std::streamsize>::max());
 }

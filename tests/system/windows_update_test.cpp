@@ -52,7 +52,7 @@ TEST_F(WindowsUpdate, RunsOnlyTheSignedInstallerWhichStartsTheNextVersionUnderWi
             fmt::format("GET /api/app/update/{}/windows/x86_64/nsis/0.1.0", kBuildSettings.product_number));
 }
 
-TEST_F(WindowsUpdate, TakesAFreshFolderWhenTheLastInstallersIsStillHeldUnderWine) {
+TEST_F(WindowsUpdate, TakesAFreshFolderWhenThatOfTheLastInstallerIsStillHeldUnderWine) {
   const Wine wine;
   const std::string program = install_folder(wine) + "/morvane.exe";
   tool({"install", "-D", built_for_windows("tests/old_headless.exe"), program});
