@@ -51,6 +51,11 @@ std::string Wine::windows_path(std::string path) {
   return "Z:" + path;
 }
 
+void Wine::register_webview_runtime(const std::string& root, const std::string& folder) const {
+  const std::string key = R"(\SOFTWARE\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5})";
+  tool(command({"reg", "add", root + key, "/v", "EBWebView", "/d", folder, "/f", "/reg:32"}));
+}
+
 std::string Wine::await_prompt() const {
   const std::string path = drive_c() + "/prompt/script";
   wait_until("PowerShell was started", [&] { return platform::path_exists(path); });

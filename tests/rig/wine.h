@@ -28,6 +28,9 @@ class Wine {
   /// A path of this machine as Windows programs name it.
   [[nodiscard]] static std::string windows_path(std::string path);
 
+  /// Writes where Edge's updater would have put the WebView2 runtime, under "HKLM" or "HKCU".
+  void register_webview_runtime(const std::string& root, const std::string& folder) const;
+
   /// Waits until PowerShell has been started, and gives the script that it decoded.
   [[nodiscard]] std::string await_prompt() const;
   /// "yes" lets it start the script's helper; a number makes it end with that exit code.

@@ -122,11 +122,7 @@ TEST_F(WindowsUpdate, TheInstallerWaitsForTheOldProgramAndItsUninstallerTakesOnl
 TEST_F(WindowsUpdate, TheInstallerTellsAUserWithoutTheWebViewRuntimeWhereToGetItUnderWine) {
   const Display display;
   const Wine wine;
-  const auto register_runtime = [&](const std::string& root, const std::string& folder) {
-    const std::string key = R"(\SOFTWARE\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5})";
-    tool(wine.command({"reg", "add", root + key, "/v", "EBWebView", "/d", folder, "/f", "/reg:32"}));
-  };
-  // Wine writes the text of every message box that it shows as a line of this form.
+  // Wine's trace of message boxes gives the text of every box that it shows.
   const auto install = [&](const Words& options, bool shows_box) {
     Guarded<std::string> boxes;
     Child installer(Words{"sh", "-c", "exec \"$@\" 2>&1", "sh"} +
@@ -147,7 +143,7 @@ TEST_F(WindowsUpdate, TheInstallerTellsAUserWithoutTheWebViewRuntimeWhereToGetIt
   };
 
   // A runtime that was removed leaves its entry behind.
-  register_runtime("HKLM", R"(C:\Gone)");
+  wine.register_webview_runtime("HKLM", R"(C:\Gone)");
   EXPECT_EQ(install({"/S"}, false), "");
   EXPECT_THAT(install({}, true), AllOf(HasSubstr("Morvane needs the Microsoft Edge WebView2 runtime"),
                                        HasSubstr("https://developer.microsoft.com/microsoft-edge/webview2/"),
@@ -155,7 +151,7 @@ TEST_F(WindowsUpdate, TheInstallerTellsAUserWithoutTheWebViewRuntimeWhereToGetIt
 
   tool({"install", "-D", built_for_windows("tests/webview2.dll"),
         wine.drive_c() + "/Edge/1.0/EBWebView/x64/EmbeddedBrowserWebView.dll"});
-  register_runtime("HKCU", R"(C:\Edge\1.0)");
+  wine.register_webview_runtime("HKCU", R"(C:\Edge\1.0)");
   EXPECT_EQ(install({}, false), "");
   EXPECT_EQ(install({"/S"}, false), "");
 }

@@ -146,17 +146,13 @@ TEST_F(WindowsWindowUnderWine, FindsAnInstalledRuntimeOrFailsWithItsLine) {
     EXPECT_EQ(outcome.exit_code, 101);
     EXPECT_THAT(outcome.error_output, HasSubstr("error while building Morvane: " + reason));
   };
-  const auto register_runtime = [&](const std::string& root, const std::string& folder) {
-    const std::string key = R"(\SOFTWARE\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5})";
-    tool(on_display({"reg", "add", root + key, "/v", "EBWebView", "/d", folder, "/f", "/reg:32"}));
-  };
   expect_failure({}, "the Microsoft Edge WebView2 runtime is not installed\n");
 
   install_stand_in("/Edge/1.0/EBWebView/x64/EmbeddedBrowserWebView.dll");
   // The second time, the machine's entry is left over from a runtime that is gone.
   for (const std::string root : {"HKLM", "HKCU"}) {
-    register_runtime("HKLM", R"(C:\Gone)");
-    register_runtime(root, R"(C:\Edge\1.0)");
+    wine_->register_webview_runtime("HKLM", R"(C:\Gone)");
+    wine_->register_webview_runtime(root, R"(C:\Edge\1.0)");
     RemoteApp app(program());
     EXPECT_EQ(state_of(app, "entry"), Json("runtime")) << root;
     expect_orderly_exit(app);
